@@ -263,7 +263,7 @@ void TfrmCompany::buildPage1()
 
     g->setColumnStretch(3, 1); // spare width goes to the long fields, not to the labels
     label(QStringLiteral("Default Currency:"), row);
-    cboCurrency = new QComboBox(page);
+    cboCurrency = new ui::LookupCombo(page);
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     cboCurrency->setToolTip(QStringLiteral("The currency of your main bank account"));
     cboCurrency->installEventFilter(this);
@@ -318,7 +318,7 @@ void TfrmCompany::buildOtherPages()
         // Wide enough to show a whole account number.
         editAccount[i]->setFixedWidth(ui::editWidth(editAccount[i], 10));
         ui::takeWhenLeft(editAccount[i], [this, i] { accountEditExit(i); });
-        cboAccount[i] = new QComboBox(accounts);
+        cboAccount[i] = new ui::LookupCombo(accounts);
         cboAccount[i]->setObjectName(QStringLiteral("cbo") + names[i]);
         cboAccount[i]->installEventFilter(this);
         connect(cboAccount[i], &QComboBox::activated, this,
@@ -398,7 +398,7 @@ void TfrmCompany::fillLookups()
 {
     db::Database* db = &tblCompany_->database();
     ui::fillLookup(cboCurrency, *db, lookups::currencies());
-    for (QComboBox* c : cboAccount) ui::fillLookup(c, *db, lookups::accounts());
+    for (ui::LookupCombo* c : cboAccount) ui::fillLookup(c, *db, lookups::accounts());
 }
 
 QString TfrmCompany::accountNumber(const QVariant& id) const
@@ -450,11 +450,11 @@ void TfrmCompany::dataChanged(const QLineEdit* taken)
         memoNotes->setPlainText(notes);
     }
     const QVariant currency = t.value(QStringLiteral("DefaultCurrencyID"));
-    cboCurrency->setCurrentIndex(currency.isNull() ? -1 : cboCurrency->findData(currency.toInt()));
+    cboCurrency->chooseKey(currency.isNull() ? QVariant() : QVariant(currency.toInt()));
     for (int i = 0; i < 3; ++i) {
         const QVariant id = t.value(kAccountFields[i]);
         if (editAccount[i] == taken || !holdsTyping(editAccount[i])) editAccount[i]->setText(accountNumber(id));
-        cboAccount[i]->setCurrentIndex(id.isNull() ? -1 : cboAccount[i]->findData(id.toInt()));
+        cboAccount[i]->chooseKey(id.isNull() ? QVariant() : QVariant(id.toInt()));
     }
 }
 

@@ -3,6 +3,7 @@
 // fiscal year and period windows, default currency and accounts, payables
 // options, notes) and closes the fiscal year after the year-end run. Escape
 // undoes the typing in an edit and never closes the window.
+#include "platform/ui/LookupCombo.h"
 #include "database/CompanyHost.h"
 
 #include <QVariant>
@@ -70,12 +71,12 @@ public:
     QLineEdit* editCompanyName = nullptr;
     QLineEdit* editFiscalYear = nullptr;
     QPushButton* btnYearEnd = nullptr;
-    QComboBox* cboCurrency = nullptr;
+    ui::LookupCombo* cboCurrency = nullptr;
     QPushButton* btnCurrency = nullptr;
     QCheckBox* chkAPInvPONumbers = nullptr;
     QCheckBox* chkAPInvDescriptions = nullptr;
     QLineEdit* editAccount[3] = {};
-    QComboBox* cboAccount[3] = {};
+    ui::LookupCombo* cboAccount[3] = {};
     QPushButton* btnAccount[3] = {};
     QPlainTextEdit* memoNotes = nullptr;
     QPushButton* btnOK = nullptr;

@@ -23,9 +23,9 @@ namespace kt7::documents {
 DocumentFilterDialog::DocumentFilterDialog(const Setup& setup) : setup_(setup)
 {
     setUpListDialog(this, setup.windowName, setup.caption, false);
-    cboCurrency_ = new QComboBox(this);
+    cboCurrency_ = new ui::LookupCombo(this);
     cboCurrency_->setObjectName(QStringLiteral("cboCurrency"));
-    cboParty_ = new QComboBox(this);
+    cboParty_ = new ui::LookupCombo(this);
     cboParty_->setObjectName(setup.partyComboName);
     cboParty_->setMinimumWidth(240);
     auto* posted = new QGroupBox(QStringLiteral("Posted"), this);
@@ -71,9 +71,9 @@ void DocumentFilterDialog::fill()
     select(keep);
 }
 
-std::optional<int> DocumentFilterDialog::chosen(QComboBox* box) const
+std::optional<int> DocumentFilterDialog::chosen(ui::LookupCombo* box) const
 {
-    const QVariant v = box->currentData();
+    const QVariant v = box->chosenKey();
     if (!v.isValid() || (setup_.positiveIdsOnly && v.toInt() <= 0)) return std::nullopt;
     return v.toInt();
 }
@@ -97,14 +97,12 @@ void DocumentFilterDialog::select(const Shown& s)
 
 void DocumentFilterDialog::setPartyID(int partyId)
 {
-    if (cboParty_->findData(partyId) < 0) fill();
-    cboParty_->setCurrentIndex(std::max(0, cboParty_->findData(partyId)));
+    chooseId(cboParty_, partyId);
 }
 
 void DocumentFilterDialog::SetCurrencyID(int currencyId)
 {
-    if (cboCurrency_->findData(currencyId) < 0) fill();
-    cboCurrency_->setCurrentIndex(std::max(0, cboCurrency_->findData(currencyId)));
+    chooseId(cboCurrency_, currencyId);
 }
 
 void DocumentFilterDialog::setPosted(Posted posted)
@@ -114,8 +112,8 @@ void DocumentFilterDialog::setPosted(Posted posted)
 
 void DocumentFilterDialog::btnResetClick()
 {
-    cboCurrency_->setCurrentIndex(0);
-    cboParty_->setCurrentIndex(0);
+    cboCurrency_->chooseNone();
+    cboParty_->chooseNone();
     rbAll_->setChecked(true);
     if (isVisible()) cboParty_->setFocus();
 }

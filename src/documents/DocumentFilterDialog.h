@@ -4,6 +4,7 @@
 // Reset, OK and Cancel. One instance per list, found by name, its combos
 // filled afresh at every show; Delete in a combo empties it; Cancel puts back
 // the choices it had when shown; OK asks the list (by name) to apply them.
+#include "platform/ui/LookupCombo.h"
 #include <QDialog>
 #include <optional>
 
@@ -55,10 +56,10 @@ private:
     void fill();
     void select(const Shown& s);
     Shown current() const;
-    std::optional<int> chosen(QComboBox* box) const;
+    std::optional<int> chosen(ui::LookupCombo* box) const;
     Setup setup_;
-    QComboBox* cboCurrency_;
-    QComboBox* cboParty_;
+    ui::LookupCombo* cboCurrency_;
+    ui::LookupCombo* cboParty_;
     QRadioButton* rbAll_;
     QRadioButton* rbYes_;
     QRadioButton* rbNo_;

@@ -36,7 +36,7 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
     if (setup.partyNoMaxLength > 0) ui::limitToWidth(editParty, setup.partyNoMaxLength);
     editParty->setMaximumWidth(setup.partyEditWidth > 0 ? setup.partyEditWidth
                                                         : editParty->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 10 + 12);
-    cboParty = new QComboBox(this);
+    cboParty = new ui::LookupCombo(this);
     cboParty->setObjectName(setup.partyComboName);
     cboParty->setMinimumWidth(240);
     editNumber = new QLineEdit(this);
@@ -67,7 +67,7 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
     // The number typed finds its party; the party chosen shows its number.
     connect(editParty, &QLineEdit::textEdited, this, &DocumentFindDialog::lookUpNumber);
     connect(cboParty, &QComboBox::activated, this,
-            [this](int i) { editParty->setText(cboParty->itemData(i, Qt::UserRole + 1).toString()); });
+            [this] { editParty->setText(cboParty->currentData(Qt::UserRole + 1).toString()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &DocumentFindDialog::btnOKClick);
     // The party number is read when left and by OK.
@@ -77,17 +77,17 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
 
 void DocumentFindDialog::fill()
 {
-    const QVariant keep = cboParty->currentData();
+    const QVariant keep = cboParty->chosenKey();
     // The names, with each party's number as its second column (Qt::UserRole + 1).
     ui::fillLookup(cboParty, listTable().database(), database::lookups::partiesWithNumber(setup_.partyTable), ui::EmptyFirst{});
-    cboParty->setCurrentIndex(keep.isValid() ? std::max(0, cboParty->findData(keep)) : 0);
+    cboParty->chooseKey(keep);
 }
 
 void DocumentFindDialog::lookUpNumber(const QString& text)
 {
-    // Exact match of the party number.
-    const int i = text.isEmpty() ? -1 : cboParty->findData(text, Qt::UserRole + 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    cboParty->setCurrentIndex(std::max(0, i));
+    // Exact match of the party number, looked up in the table.
+    if (text.isEmpty()) cboParty->chooseNone();
+    else cboParty->chooseByText(1, text);
 }
 
 void DocumentFindDialog::takeParty()
@@ -95,8 +95,8 @@ void DocumentFindDialog::takeParty()
     const QString no = editParty->text();
     if (no.isEmpty()) return;
     if (setup_.lookUpOnExit) lookUpNumber(no);
-    if (cboParty->currentData().isValid()) return;
-    cboParty->setCurrentIndex(0);
+    if (!cboParty->noneChosen()) return;
+    cboParty->chooseNone();
     throw UserError(setup_.partyNotFound.arg(no));
 }
 
@@ -127,7 +127,7 @@ bool DocumentFindDialog::btnOKClick()
         }
     }
     const bool byNumber = number.isValid();
-    const QVariant party = cboParty->currentData();
+    const QVariant party = cboParty->chosenKey();
     const QString partyField = setup_.partyIdField;
     db::Filter match;
     if (byNumber && party.isValid()) match = db::Filter::eq(partyField, party) && db::Filter::eq(setup_.numberField, number);
@@ -161,7 +161,7 @@ void DocumentFindDialog::showEvent(QShowEvent* event)
 void DocumentFindDialog::hideEvent(QHideEvent* event)
 {
     // Closing empties the combo and both edits and puts the focus on the party number.
-    cboParty->setCurrentIndex(0);
+    cboParty->chooseNone();
     editParty->setText(QString());
     editNumber->clear();
     editParty->setFocus();

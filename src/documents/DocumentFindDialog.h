@@ -6,6 +6,7 @@
 // the combo empties both. The number typed is a box read when left and by OK
 // (TypedBoxes.h). Closing empties the dialog. One instance per list, found by
 // name.
+#include "platform/ui/LookupCombo.h"
 #include "platform/db/Table.h"
 
 #include <QDialog>
@@ -19,7 +20,7 @@ class DocumentFindDialog : public QDialog {
     Q_OBJECT
 public:
     QLineEdit* editParty = nullptr;
-    QComboBox* cboParty = nullptr;
+    ui::LookupCombo* cboParty = nullptr;
     QLineEdit* editNumber = nullptr;
 
     // Finds the document; true when the list moved or nothing was given,

@@ -85,7 +85,7 @@ void setUpListDialog(QDialog* dialog, const QString& name, const QString& captio
     if (fixedSize) dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
-void fillCurrencyChoices(QComboBox* combo, db::Database& db)
+void fillCurrencyChoices(ui::LookupCombo* combo, db::Database& db)
 {
     ui::fillLookup(combo, db, database::lookups::currencies(), ui::EmptyFirst{});
 }
@@ -94,13 +94,13 @@ namespace {
 
 class EmptyOnDelete : public QObject {
 public:
-    EmptyOnDelete(QComboBox* combo, std::function<void()> emptied) : QObject(combo), emptied_(std::move(emptied)) {}
+    EmptyOnDelete(ui::LookupCombo* combo, std::function<void()> emptied) : QObject(combo), emptied_(std::move(emptied)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete) return false;
-        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+        static_cast<ui::LookupCombo*>(watched)->chooseNone();
         if (emptied_) emptied_();
         return true;
     }
@@ -111,18 +111,21 @@ private:
 
 } // namespace
 
-void emptyOnDelete(QComboBox* combo, std::function<void()> emptied)
+void emptyOnDelete(ui::LookupCombo* combo, std::function<void()> emptied)
 {
     combo->installEventFilter(new EmptyOnDelete(combo, std::move(emptied)));
 }
 
-std::optional<int> chosenId(const QComboBox* combo)
+std::optional<int> chosenId(const ui::LookupCombo* combo)
 {
-    const QVariant v = combo->currentData();
+    const QVariant v = combo->chosenKey();
     return v.isValid() && !v.isNull() ? std::optional<int>(v.toInt()) : std::nullopt;
 }
 
-void chooseId(QComboBox* combo, std::optional<int> id) { combo->setCurrentIndex(id ? std::max(0, combo->findData(*id)) : 0); }
+void chooseId(ui::LookupCombo* combo, std::optional<int> id)
+{
+    combo->chooseKey(id ? QVariant(*id) : QVariant());
+}
 
 // ---------------------------------------------------------------- the list window's frame
 

@@ -6,6 +6,7 @@
 // shared edit-error handler (the delete itself is documents/DocumentDelete.h),
 // the choice combos of their filter and find dialogs, and the pop-up of an
 // invoice's payments. DocumentListWindow is the frame these list windows share.
+#include "platform/ui/LookupCombo.h"
 #include "platform/db/Filter.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/FieldWidth.h"
@@ -107,14 +108,14 @@ void closeWindowsNamed(const QString& name);
 void setUpListDialog(QDialog* dialog, const QString& name, const QString& caption, bool fixedSize = true);
 // A choice of currency by name: an empty first item, then every currency
 // (its ID as the item's data), in the order of their names.
-void fillCurrencyChoices(QComboBox* combo, db::Database& db);
+void fillCurrencyChoices(ui::LookupCombo* combo, db::Database& db);
 // Delete in the combo empties it (chooses its empty first item), then runs
 // `emptied` when given (the find dialogs empty the party's number with it).
-void emptyOnDelete(QComboBox* combo, std::function<void()> emptied = {});
+void emptyOnDelete(ui::LookupCombo* combo, std::function<void()> emptied = {});
 // The ID chosen in such a combo (none for its empty first item), and the
 // choice of an ID (the empty first item for none, or for an ID it lacks).
-std::optional<int> chosenId(const QComboBox* combo);
-void chooseId(QComboBox* combo, std::optional<int> id);
+std::optional<int> chosenId(const ui::LookupCombo* combo);
+void chooseId(ui::LookupCombo* combo, std::optional<int> id);
 
 // The commands every document list has, in the order its Records menu and
 // its grid's pop-up give them. Copy and Find are left empty where the list

@@ -33,11 +33,11 @@ InvFilterDialog::InvFilterDialog(const QString& objectName, const QString& capti
     ui::limitToWidth(editItem, 20);
     editItem->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 16);
     form->addRow(QStringLiteral("Item no.:"), editItem);
-    cboItem = new QComboBox;
+    cboItem = new ui::LookupCombo;
     cboItem->setObjectName(QStringLiteral("cboItem"));
     cboItem->setMinimumContentsLength(30);
     form->addRow(QStringLiteral("Description:"), cboItem);
-    cboWarehouse = new QComboBox;
+    cboWarehouse = new ui::LookupCombo;
     cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
     cboWarehouse->setMinimumContentsLength(20);
     form->addRow(QStringLiteral("Warehouse:"), cboWarehouse);
@@ -75,8 +75,7 @@ void InvFilterDialog::setItemID(int itemId) { item_->set(itemId); }
 
 void InvFilterDialog::setWarehouseID(int warehouseId)
 {
-    const int at = warehouseId > 0 ? cboWarehouse->findData(warehouseId) : 0;
-    cboWarehouse->setCurrentIndex(std::max(0, at));
+    cboWarehouse->chooseKey(warehouseId);
 }
 
 void InvFilterDialog::takeTypedItem() { ui::takeTypedBoxes(this); }

@@ -3,6 +3,7 @@
 // number (typed, followed by the description combo) or by description, the
 // warehouse combo, and the Reset, OK and Cancel buttons. The dialogs add
 // their own rows below the warehouse.
+#include "platform/ui/LookupCombo.h"
 #include <QDialog>
 
 class QComboBox;
@@ -35,8 +36,8 @@ public:
     virtual void btnResetClick();
 
     QLineEdit* editItem = nullptr;
-    QComboBox* cboItem = nullptr; // descriptions, the ItemID as item data
-    QComboBox* cboWarehouse = nullptr;
+    ui::LookupCombo* cboItem = nullptr; // descriptions, the ItemID as item data
+    ui::LookupCombo* cboWarehouse = nullptr;
     QPushButton* btnReset = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

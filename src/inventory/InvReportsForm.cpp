@@ -82,11 +82,11 @@ TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
     editGLYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     ui::showTwoDigitsWhileEdited(editGLYear);
     periodRow_ = row(QStringLiteral("Period:"), editGLPeriod, editGLYear);
-    cboWarehouse = new QComboBox;
+    cboWarehouse = new ui::LookupCombo;
     cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
     cboWarehouse->setMinimumContentsLength(22);
     warehouseRow_ = row(QStringLiteral("Warehouse:"), cboWarehouse);
-    cboItemType = new QComboBox;
+    cboItemType = new ui::LookupCombo;
     cboItemType->setObjectName(QStringLiteral("cboItemType"));
     cboItemType->setMinimumContentsLength(22);
     typeRow_ = row(QStringLiteral("Item Type:"), cboItemType);
@@ -167,8 +167,8 @@ void TfrmInvReports::FormShow()
     year_ = p.year;
     editGLPeriod->setText(QString::number(period_));
     editGLYear->setText(QString::number(year_));
-    cboWarehouse->setCurrentIndex(0);
-    cboItemType->setCurrentIndex(0);
+    cboWarehouse->chooseNone();
+    cboItemType->chooseNone();
     btnBackClick();
     lboReports->setCurrentRow(0);
 }

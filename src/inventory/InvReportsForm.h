@@ -2,6 +2,7 @@
 // The Inventory Reports wizard: pick one of the twelve reports, then its
 // options (warehouse, item type, period, as the report reads them), and
 // preview it. One instance ("frmInvReports"), shown non-modally, hidden on close.
+#include "platform/ui/LookupCombo.h"
 #include "inventory/InvReportData.h"
 #include "platform/ui/ReportWizard.h"
 
@@ -47,8 +48,8 @@ public:
     QWidget* PanelOptions = nullptr;
     QListWidget* lboReports = nullptr;
     QLabel* lblReportTitle = nullptr;
-    QComboBox* cboWarehouse = nullptr;
-    QComboBox* cboItemType = nullptr;
+    ui::LookupCombo* cboWarehouse = nullptr;
+    ui::LookupCombo* cboItemType = nullptr;
     QLineEdit* editGLPeriod = nullptr;
     QLineEdit* editGLYear = nullptr;
     QPushButton* btnBack = nullptr;

@@ -77,7 +77,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     chkSuspended->setToolTip(QStringLiteral("Check here to prevent further transactions from being entered"));
     editItemDescription = new QLineEdit(general);
     named(editItemDescription, "editItemDescription");
-    cboItemType = new QComboBox(general);
+    cboItemType = new ui::LookupCombo(general);
     named(cboItemType, "cboItemType");
     btnItemType = new QToolButton(general);
     named(btnItemType, "btnItemType");
@@ -130,7 +130,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
         a->addWidget(new QLabel(QStringLiteral("Subaccounts:"), glAccounts), gridRow, 0);
         for (int d = 1; d <= 3; ++d) {
             const QString subField = prefix + QStringLiteral("SubAccount%1ID").arg(d);
-            auto* combo = new QComboBox(glAccounts);
+            auto* combo = new ui::LookupCombo(glAccounts);
             combo->setObjectName(QStringLiteral("cbo") + prefix + QStringLiteral("SubAccount%1").arg(d));
             auto* view = new QTableView(combo);
             view->horizontalHeader()->hide();
@@ -140,7 +140,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
             combo->setView(view);
             combo->installEventFilter(this);
             connect(combo, &QComboBox::activated, this, [this, combo, subField](int row) {
-                if (row >= 0) setField(subField, combo->itemData(row));
+                if (row >= 0) setField(subField, combo->chosenKey());
             });
             subAccounts_.insert(subField, combo);
             setFieldControl(subField, combo);
@@ -179,7 +179,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     cboItemType->installEventFilter(this);
     setFieldControl(kType, cboItemType);
     connect(cboItemType, &QComboBox::activated, this, [this](int row) {
-        if (row >= 0) setField(kType, cboItemType->itemData(row));
+        if (row >= 0) setField(kType, cboItemType->chosenKey());
     });
     connect(btnItemType, &QToolButton::clicked, this, [this] {
         try {
@@ -217,7 +217,7 @@ void TfrmItem::fillSubAccounts()
 {
     for (auto it = subAccounts_.cbegin(); it != subAccounts_.cend(); ++it) {
         const int dimension = it.key().at(it.key().size() - 3).digitValue();
-        QComboBox* combo = it.value();
+        ui::LookupCombo* combo = it.value();
         ui::fillLookup(combo, table().database(), database::lookups::subAccounts(dimension));
     }
 }
@@ -225,10 +225,10 @@ void TfrmItem::fillSubAccounts()
 void TfrmItem::showReferences()
 {
     const QVariant type = table().value(kType);
-    cboItemType->setCurrentIndex(type.isNull() ? -1 : cboItemType->findData(type.toInt()));
+    cboItemType->chooseKey(type.isNull() ? QVariant() : QVariant(type.toInt()));
     for (auto it = subAccounts_.cbegin(); it != subAccounts_.cend(); ++it) {
         const QVariant id = table().value(it.key());
-        it.value()->setCurrentIndex(id.isNull() ? -1 : it.value()->findData(id.toInt()));
+        it.value()->chooseKey(id.isNull() ? QVariant() : QVariant(id.toInt()));
     }
     for (ledger::AccountNumberEdit* acc : std::as_const(accounts_))
         if (!acc->edit->hasFocus()) acc->refresh();

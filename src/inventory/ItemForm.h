@@ -3,6 +3,7 @@
 // ("General"), the sales, cost-of-goods and inventory accounts with their
 // sub-accounts ("GL Accounts") and notes ("Notes"). Per use, modeless, freed
 // on close; the items list opens it for New, Edit and Copy.
+#include "platform/ui/LookupCombo.h"
 #include "records/MasterRecordForm.h"
 
 #include <QHash>
@@ -39,7 +40,7 @@ public:
     QLineEdit* editItemNo = nullptr;
     QCheckBox* chkSuspended = nullptr;
     QLineEdit* editItemDescription = nullptr;
-    QComboBox* cboItemType = nullptr;
+    ui::LookupCombo* cboItemType = nullptr;
     QToolButton* btnItemType = nullptr;
     QLineEdit* editUnitPrice = nullptr;
     QLineEdit* editTaxCodes = nullptr;
@@ -50,7 +51,7 @@ public:
     // The account rows by prefix ("Sales", "COGS", "Inventory").
     ledger::AccountNumberEdit* account(const QString& prefix) const { return accounts_.value(prefix); }
     // The sub-account combos by field ("SalesSubAccount1ID" ...).
-    QComboBox* subAccount(const QString& field) const { return subAccounts_.value(field); }
+    ui::LookupCombo* subAccount(const QString& field) const { return subAccounts_.value(field); }
 
     void chkReadOnlyClick();
     void btnItemTypeClick();
@@ -66,7 +67,7 @@ private:
     void fillSubAccounts();
     void showReferences();
     QHash<QString, ledger::AccountNumberEdit*> accounts_;
-    QHash<QString, QComboBox*> subAccounts_;
+    QHash<QString, ui::LookupCombo*> subAccounts_;
     QHash<QLineEdit*, QString> moneyFields_;
 };
 

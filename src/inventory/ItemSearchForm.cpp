@@ -40,7 +40,7 @@ TfrmItemSearch::TfrmItemSearch(QWidget* parent) : ui::LookupDialog(parent)
     editFindItemNo->setObjectName(QStringLiteral("editFindItemNo"));
     editFindItemDescription = new QLineEdit(this);
     editFindItemDescription->setObjectName(QStringLiteral("editFindItemDescription"));
-    cboItemType = new QComboBox(this);
+    cboItemType = new ui::LookupCombo(this);
     cboItemType->setObjectName(QStringLiteral("cboItemType"));
     // The find boxes stand over the grid's columns, with no label of their own.
     editFindItemNo->setAccessibleName(QStringLiteral("Item no."));
@@ -52,8 +52,7 @@ TfrmItemSearch::TfrmItemSearch(QWidget* parent) : ui::LookupDialog(parent)
     DBGrid1->bind(table_.get(), {kByNumber, QStringLiteral("ItemDescription"), QStringLiteral("ItemTypeID")}, {},
                   [types = cboItemType](const QString& field, const QVariant& v) {
                       if (field != QLatin1String("ItemTypeID")) return v;
-                      const int at = v.isNull() ? -1 : types->findData(v.toInt());
-                      return QVariant(at < 0 ? QString() : types->itemText(at));
+                      return QVariant(v.isNull() ? QString() : types->textOfKey(v.toInt()));
                   });
 
     // Design sizes scaled by the screen factor.
@@ -96,7 +95,7 @@ void TfrmItemSearch::loadItemTypes()
     // The hint tells what the combo is for while it has nothing to offer.
     ui::whenLookupFilled(cboItemType,
                          [this] { cboItemType->setToolTip(cboItemType->count() == 0 ? QStringLiteral("Item Type Filter") : QString()); });
-    cboItemType->setCurrentIndex(-1);
+    cboItemType->chooseNone();
 }
 
 void TfrmItemSearch::setBaseFilter(const db::Filter& filter)
@@ -172,7 +171,7 @@ bool TfrmItemSearch::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == cboItemType && k->key() == Qt::Key_Delete) {
-            cboItemType->setCurrentIndex(-1);
+            cboItemType->chooseNone();
             cboItemTypeClick();
             return true;
         }
@@ -183,7 +182,7 @@ bool TfrmItemSearch::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmItemSearch::cboItemTypeClick()
 {
-    const int type = cboItemType->currentIndex() >= 0 ? cboItemType->currentData().toInt() : 0;
+    const int type = cboItemType->chosenKey().toInt();
     db::Filter f = BaseFilter;
     if (type != 0) f = f && db::Filter::eq(QStringLiteral("ItemTypeID"), type);
     table_->setFilter(f);

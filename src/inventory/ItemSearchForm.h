@@ -4,6 +4,7 @@
 // found by its object name and kept hidden between uses; its position,
 // filter, index and start row persist, so every caller sets them first
 // (pickItem and findItem below do the whole calling sequence).
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
@@ -44,7 +45,7 @@ public:
 
     QLineEdit* editFindItemNo = nullptr;
     QLineEdit* editFindItemDescription = nullptr;
-    QComboBox* cboItemType = nullptr;
+    ui::LookupCombo* cboItemType = nullptr;
     ui::CursorGrid* DBGrid1 = nullptr; // the base's grid
 
     // The item type chosen in the combo: the base filter narrowed to it (0: the base filter alone).

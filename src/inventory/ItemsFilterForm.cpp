@@ -20,7 +20,7 @@ TfrmItemsFilter::TfrmItemsFilter(QWidget* parent)
 {
     cboItemType->setMinimumContentsLength(20);
     ui::fillLookup(cboItemType, database::company(), database::lookups::itemTypes());
-    cboItemType->setCurrentIndex(-1);
+    cboItemType->chooseNone();
 }
 
 TfrmItemsFilter* TfrmItemsFilter::instance()

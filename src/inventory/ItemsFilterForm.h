@@ -13,7 +13,7 @@ public:
     explicit TfrmItemsFilter(QWidget* parent = nullptr);
     static TfrmItemsFilter* instance(); // found by object name or created
 
-    QComboBox* cboItemType = nullptr; // the item types by name; Delete empties it
+    ui::LookupCombo* cboItemType = nullptr; // the item types by name; Delete empties it
 
     int GetItemTypeID() const { return choice(); } // 0 when none
     ledger::SuspendedChoice suspended() const { return ledger::SuspendedChoice(yesNoAll()); }

@@ -275,8 +275,7 @@ StockDocumentsFilter::StockDocumentsFilter(StockDocumentKind kind, QWidget* pare
                               .yesName = QStringLiteral("optPostedYes"),
                               .noName = QStringLiteral("optPostedNo"),
                               .allName = QStringLiteral("optPostedAll"),
-                              .look = Look::PlainRow,
-                              .noneIndex = 0},
+                              .look = Look::PlainRow},
                              parent),
       cboWarehouse(combo), optPostedYes(rbYes), optPostedNo(rbNo), optPostedAll(rbAll)
 {
@@ -296,8 +295,7 @@ void StockDocumentsFilter::fillWarehouses()
 {
     const int current = GetWarehouseID();
     if (db::Database* db = database::currentCompany()) ui::fillLookup(cboWarehouse, *db, database::lookups::warehouses(), ui::EmptyFirst{0});
-    const int at = cboWarehouse->findData(current);
-    cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
+    cboWarehouse->chooseKey(current);
 }
 
 void StockDocumentsFilter::prepareFor(StockDocumentsForm* list)

@@ -5,6 +5,7 @@
 // ("frmInvReceipts") and TfrmInvAdjustments ("frmInvAdjustments") are this
 // window for their kind: one instance each, hidden on close and reused until
 // the company is closed.
+#include "platform/ui/LookupCombo.h"
 #include "documents/DocumentList.h"
 #include "inventory/InvPosting.h"
 #include "platform/ui/CursorGrid.h"
@@ -116,7 +117,7 @@ public:
     void showFor(StockDocumentsForm* list);
     void prepareFor(StockDocumentsForm* list);
 
-    QComboBox* cboWarehouse = nullptr;
+    ui::LookupCombo* cboWarehouse = nullptr;
     QRadioButton* optPostedYes = nullptr;
     QRadioButton* optPostedNo = nullptr;
     QRadioButton* optPostedAll = nullptr;

@@ -107,7 +107,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     lblPosted->setObjectName(QStringLiteral("lblPosted"));
     lblPosted->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     lblPosted->hide();
-    cboWarehouse = new QComboBox;
+    cboWarehouse = new ui::LookupCombo;
     cboWarehouse->setObjectName(StockWarehouseField);
     cboWarehouse->installEventFilter(this);
     cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 24));
@@ -254,7 +254,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
         if (filling_) return;
         if (!gate()) return;
         entry_->markModified();
-        entry_->header().warehouseId = cboWarehouse->itemData(index).toInt();
+        entry_->header().warehouseId = cboWarehouse->chosenKey().toInt();
     });
     connect(btnWarehouse, &QToolButton::clicked, this,
             [this] { ui::runCommand([this] { showWarehouses(entry_->header().warehouseId); }); });
@@ -326,8 +326,7 @@ void StockEntryForm::showHeader()
     editGLPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
     editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());
     editDate->setDate(h.date);
-    const int at = cboWarehouse->findData(h.warehouseId);
-    cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
+    cboWarehouse->chooseKey(h.warehouseId);
     if (receipt()) {
         editReceiptNo->setText(h.receiptNo);
         editPurchaseOrderNo->setText(h.purchaseOrderNo);
@@ -498,7 +497,7 @@ bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
         if (gate()) {
             entry_->markModified();
             entry_->header().warehouseId = 0;
-            cboWarehouse->setCurrentIndex(0);
+            cboWarehouse->chooseNone();
         }
         return true;
     }

@@ -4,6 +4,7 @@
 // (inventory/StockEntry.h), whose decisions it shows and whose questions it
 // asks. TfrmInvReceipt and TfrmInvAdjustment are this window for their kind.
 // Created per use, modeless, freed on close.
+#include "platform/ui/LookupCombo.h"
 #include "inventory/StockEntry.h"
 #include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
@@ -61,7 +62,7 @@ public:
     QLabel* lblPosted = nullptr;
     payables::VendorNumberEdit* vendor = nullptr; // receipts: editVendorNo, cboVendor, btnVendor
     QLineEdit* editPurchaseOrderNo = nullptr;     // receipts
-    QComboBox* cboWarehouse = nullptr;
+    ui::LookupCombo* cboWarehouse = nullptr;
     QToolButton* btnWarehouse = nullptr;
     documents::LineGrid* grid = nullptr; // DBGrid1
     QPushButton* btnOK = nullptr;

@@ -27,13 +27,13 @@ void checkAccountExists(db::Database& db, int glAccountId)
     if (!t.locate({QStringLiteral("GLAccountID")}, {glAccountId})) throw UserError(QStringLiteral("GL Account not found"));
 }
 
-QHBoxLayout* accountNumberNameRow(QWidget* window, QLineEdit*& number, QComboBox*& name, int nameChars)
+QHBoxLayout* accountNumberNameRow(QWidget* window, QLineEdit*& number, ui::LookupCombo*& name, int nameChars)
 {
     number = new QLineEdit;
     number->setObjectName(QStringLiteral("editGLAccount"));
     ui::limitToWidth(number, 10);
     number->setFixedWidth(window->fontMetrics().horizontalAdvance(QLatin1Char('9')) * 12);
-    name = new QComboBox;
+    name = new ui::LookupCombo;
     name->setObjectName(QStringLiteral("cboGLAccount"));
     name->setMinimumContentsLength(nameChars);
     auto* row = new QHBoxLayout;
@@ -48,10 +48,10 @@ AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
     edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("editGLAccount"));
     ui::limitToWidth(edit, 10);
-    combo = new QComboBox(this);
+    combo = new ui::LookupCombo(this);
     combo->setObjectName(QStringLiteral("cboAccountName"));
     ui::fillLookup(combo, *db_, database::lookups::accounts());
-    combo->setCurrentIndex(-1);
+    combo->chooseNone();
     button = new QToolButton(this);
     button->setObjectName(QStringLiteral("btnGLAccount"));
     button->setText(QStringLiteral("..."));
@@ -115,7 +115,7 @@ void AccountNumberEdit::fill(bool keepTyping)
     if (!(keepTyping && edit->isModified() && record == shownRow_)) edit->setText(numberOf(id));
     shownRow_ = record;
     // The account's row read afresh around it; no account reads nothing.
-    combo->setCurrentIndex(ui::findLookupKey(combo, id.isNull() ? QVariant() : QVariant(id.toInt())));
+    combo->chooseKey(id.isNull() ? QVariant() : QVariant(id.toInt()));
     refreshing_ = false;
 }
 
@@ -154,7 +154,7 @@ void AccountNumberEdit::clearAccount() { write(QVariant()); }
 void AccountNumberEdit::chooseName(int row)
 {
     if (refreshing_ || row < 0) return;
-    write(combo->itemData(row).toInt());
+    write(combo->chosenKey().toInt());
 }
 
 void AccountNumberEdit::btnAccountClick()

@@ -6,6 +6,7 @@
 // account. An unknown number is refused once when the edit is left, stays in
 // the edit, and is refused again by the form's OK. The control reads and writes the record through two functions, so
 // any form (currency, bank, item, tax, company) can bind it to its own field.
+#include "platform/ui/LookupCombo.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableModel.h"
 
@@ -28,7 +29,7 @@ namespace kt7::ledger {
 // (not a record's field): the edit "editGLAccount" (ten characters, twelve
 // digits wide) beside the combo "cboGLAccount" (`nameChars` characters at
 // the least), in a row the combo widens.
-QHBoxLayout* accountNumberNameRow(QWidget* window, QLineEdit*& number, QComboBox*& name, int nameChars);
+QHBoxLayout* accountNumberNameRow(QWidget* window, QLineEdit*& number, ui::LookupCombo*& name, int nameChars);
 
 class AccountNumberEdit : public QWidget {
     Q_OBJECT
@@ -70,7 +71,7 @@ public:
     QString numberOf(const QVariant& glAccountId) const;
 
     QLineEdit* edit = nullptr;
-    QComboBox* combo = nullptr;
+    ui::LookupCombo* combo = nullptr;
     QToolButton* button = nullptr;
 
 protected:

@@ -48,10 +48,10 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     accBankGLAccount->button->setObjectName(QStringLiteral("btnBankGLAccount"));
     accBankGLAccount->bind([this] { return table().value(kAccount); }, [this](const QVariant& id) { return setField(kAccount, id); });
 
-    cboCurrency = new QComboBox(general);
+    cboCurrency = new ui::LookupCombo(general);
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     ui::fillLookup(cboCurrency, database::company(), database::lookups::currencies());
-    cboCurrency->setCurrentIndex(-1);
+    cboCurrency->chooseNone();
     cboCurrency->installEventFilter(this);
     btnCurrency = new QToolButton(general);
     btnCurrency->setObjectName(QStringLiteral("btnCurrency"));
@@ -71,7 +71,7 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     bindText(editBankName, kName);
     connect(cboCurrency, &QComboBox::activated, this, [this](int row) {
         try {
-            setCurrency(row < 0 ? QVariant() : cboCurrency->itemData(row));
+            setCurrency(row < 0 ? QVariant() : cboCurrency->chosenKey());
         } catch (const std::exception& e) {
             ui::showFailure(e);
         }
@@ -115,7 +115,7 @@ bool TfrmBank::openBank(int bankId)
 void TfrmBank::showCurrency()
 {
     const QVariant id = table().value(kCurrency);
-    cboCurrency->setCurrentIndex(id.isNull() ? -1 : cboCurrency->findData(id.toInt()));
+    cboCurrency->chooseKey(id.isNull() ? QVariant() : QVariant(id.toInt()));
 }
 
 void TfrmBank::setCurrency(const QVariant& currencyId)

@@ -1,6 +1,7 @@
 #pragma once
 // The bank edit form: name, ledger account and currency of one bank. Per
 // use, modeless, freed on close.
+#include "platform/ui/LookupCombo.h"
 #include "records/MasterRecordForm.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QLineEdit* editBankName = nullptr;
     AccountNumberEdit* accBankGLAccount = nullptr;
-    QComboBox* cboCurrency = nullptr;
+    ui::LookupCombo* cboCurrency = nullptr;
     QToolButton* btnCurrency = nullptr;
 
     // A currency chosen in the combo (null: cleared with Delete). Refused,

@@ -20,7 +20,7 @@
 
 namespace kt7::ledger {
 
-void fillBankCombo(QComboBox* combo, db::Database& db)
+void fillBankCombo(ui::LookupCombo* combo, db::Database& db)
 {
     const int chosen = comboBank(combo);
     const QSignalBlocker quiet(combo);
@@ -29,13 +29,13 @@ void fillBankCombo(QComboBox* combo, db::Database& db)
     setComboBank(combo, chosen);
 }
 
-void setComboBank(QComboBox* combo, int bankId)
+void setComboBank(ui::LookupCombo* combo, int bankId)
 {
     const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(bankId ? combo->findData(bankId) : -1);
+    combo->chooseKey(bankId);
 }
 
-int comboBank(const QComboBox* combo) { return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt(); }
+int comboBank(const ui::LookupCombo* combo) { return combo->chosenKey().toInt(); }
 
 BankWindow::BankWindow(const QString& objectName, const QString& caption, int comboChars, QWidget* parent) : QMainWindow(parent)
 {
@@ -48,7 +48,7 @@ BankWindow::BankWindow(const QString& objectName, const QString& caption, int co
     topRow = new QHBoxLayout(pnlTop);
     topRow->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(QStringLiteral("&Bank:"));
-    cboBank = new QComboBox;
+    cboBank = new ui::LookupCombo;
     cboBank->setObjectName(QStringLiteral("cboBank"));
     cboBank->setMinimumContentsLength(comboChars);
     label->setBuddy(cboBank);

@@ -3,6 +3,7 @@
 // combo on the top panel ("&Bank:"), read again on every show, a grid whose
 // columns and window width follow the screen's scale and which shows twelve
 // rows the first time, and the command that opens the window on a bank.
+#include "platform/ui/LookupCombo.h"
 #include <QMainWindow>
 #include <QStringList>
 
@@ -23,18 +24,18 @@ namespace kt7::ledger {
 
 // The banks of the company by name in a bank combo (the BankID as each
 // item's data), keeping the bank chosen when it is still there.
-void fillBankCombo(QComboBox* combo, db::Database& db);
+void fillBankCombo(ui::LookupCombo* combo, db::Database& db);
 // Chooses the bank in the combo; 0 or a bank not listed empties it.
-void setComboBank(QComboBox* combo, int bankId);
+void setComboBank(ui::LookupCombo* combo, int bankId);
 // The chosen BankID; 0 when none.
-int comboBank(const QComboBox* combo);
+int comboBank(const ui::LookupCombo* combo);
 
 class BankWindow : public QMainWindow {
     Q_OBJECT
 public:
     ~BankWindow() override;
 
-    QComboBox* cboBank = nullptr;
+    ui::LookupCombo* cboBank = nullptr;
     QWidget* pnlTop = nullptr;
 
     // Chooses the bank; the window shows it on the next refresh.

@@ -1,5 +1,7 @@
 #include "ledger/GLAccountsFilterForm.h"
 
+#include "platform/ui/LookupCombo.h"
+
 #include "ledger/GLAccountsForm.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -27,9 +29,13 @@ TfrmGLAccountsFilter::TfrmGLAccountsFilter(QWidget* parent)
         parent),
       cboType(combo)
 {
-    const QStringList names = accountTypeNames();
-    for (int i = 0; i < names.size(); ++i) cboType->addItem(names[i], i + 1); // the type number
-    cboType->setCurrentIndex(-1);
+    ui::fillLookup(cboType, [] {
+        const QStringList names = accountTypeNames();
+        ui::LookupRows rows;
+        for (int i = 0; i < names.size(); ++i) rows.append(ui::LookupRow{i + 1, {names[i]}}); // keyed by the type number
+        return rows;
+    });
+    cboType->chooseNone();
 }
 
 TfrmGLAccountsFilter* TfrmGLAccountsFilter::instance()

@@ -21,7 +21,7 @@ public:
     explicit TfrmGLAccountsFilter(QWidget* parent = nullptr);
     static TfrmGLAccountsFilter* instance(); // found by object name or created
 
-    QComboBox* cboType = nullptr; // the five type names; Delete empties it
+    ui::LookupCombo* cboType = nullptr; // the five type names; Delete empties it
 
     int accountType() const { return choice(); } // 0 when none
     SuspendedChoice suspended() const { return SuspendedChoice(yesNoAll()); }

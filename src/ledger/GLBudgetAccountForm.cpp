@@ -50,7 +50,7 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
     account->addWidget(btnGLAccount);
     top->addRow(QStringLiteral("Account:"), account);
     for (int d = 0; d < 3; ++d) {
-        cboSubAccount[d] = new QComboBox;
+        cboSubAccount[d] = new ui::LookupCombo;
         cboSubAccount[d]->setObjectName(QStringLiteral("cboSubAccount%1").arg(d + 1));
         cboSubAccount[d]->installEventFilter(this);
         top->addRow(QStringLiteral("Subaccount %1:").arg(d + 1), cboSubAccount[d]);
@@ -112,15 +112,15 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
     connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(330); });
     ui::setWindowHelp(this, btnHelp);
     connect(btnGLAccount, &QToolButton::clicked, this, [this] { run([this] { btnGLAccountClick(); }); });
-    connect(cboGLAccount, &QComboBox::activated, this, [this](int index) {
-        entry_->setAccount(cboGLAccount->itemData(index).toInt());
+    connect(cboGLAccount, &QComboBox::activated, this, [this] {
+        entry_->setAccount(cboGLAccount->chosenKey().toInt());
         editGLAccount->setText(entry_->accountNumber());
         placeBars();
         updateCaption();
     });
     for (int d = 0; d < 3; ++d)
         connect(cboSubAccount[d], &QComboBox::activated, this,
-                [this, d](int index) { entry_->setSub(d + 1, cboSubAccount[d]->itemData(index).toInt()); });
+                [this, d] { entry_->setSub(d + 1, cboSubAccount[d]->chosenKey().toInt()); });
     fillCombos();
 }
 
@@ -166,9 +166,9 @@ bool TfrmGLBudgetAccount::openBudget(const BudgetKey& key)
 void TfrmGLBudgetAccount::showEntry()
 {
     filling_ = true;
-    cboGLAccount->setCurrentIndex(std::max(0, cboGLAccount->findData(entry_->glAccountId)));
+    cboGLAccount->chooseKey(entry_->glAccountId);
     editGLAccount->setText(entry_->accountNumber());
-    for (int d = 0; d < 3; ++d) cboSubAccount[d]->setCurrentIndex(std::max(0, cboSubAccount[d]->findData(entry_->subIds[d])));
+    for (int d = 0; d < 3; ++d) cboSubAccount[d]->chooseKey(entry_->subIds[d]);
     editGLYear->setText(entry_->year ? QString::number(*entry_->year) : QString());
     for (int i = 0; i < 13; ++i) showAmount(i);
     filling_ = false;
@@ -249,7 +249,7 @@ void TfrmGLBudgetAccount::editGLAccountExit()
         }
         entry_->setAccount(q.asInteger(QStringLiteral("GLAccountID")));
     }
-    cboGLAccount->setCurrentIndex(std::max(0, cboGLAccount->findData(entry_->glAccountId)));
+    cboGLAccount->chooseKey(entry_->glAccountId);
     placeBars();
     updateCaption();
 }
@@ -369,7 +369,7 @@ bool TfrmGLBudgetAccount::eventFilter(QObject* watched, QEvent* event)
         }
         if (k->key() == Qt::Key_Delete && watched == cboGLAccount) {
             entry_->setAccount(0);
-            cboGLAccount->setCurrentIndex(0);
+            cboGLAccount->chooseNone();
             editGLAccount->clear();
             updateCaption();
             return true;
@@ -377,7 +377,7 @@ bool TfrmGLBudgetAccount::eventFilter(QObject* watched, QEvent* event)
         for (int d = 0; d < 3; ++d)
             if (k->key() == Qt::Key_Delete && watched == cboSubAccount[d]) {
                 entry_->setSub(d + 1, 0);
-                cboSubAccount[d]->setCurrentIndex(0);
+                cboSubAccount[d]->chooseNone();
                 return true;
             }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

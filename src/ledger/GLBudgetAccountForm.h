@@ -3,6 +3,7 @@
 // a year, its opening balance and twelve period amounts, each typed or set
 // with a track bar that follows the account's natural sign. Created per use
 // by the GL Budget browser; frees itself on close.
+#include "platform/ui/LookupCombo.h"
 #include "ledger/GLBudgetEntry.h"
 
 #include <QWidget>
@@ -51,9 +52,9 @@ public:
     void trackBarMoved(int index, int position);
 
     QLineEdit* editGLAccount = nullptr;
-    QComboBox* cboGLAccount = nullptr;
+    ui::LookupCombo* cboGLAccount = nullptr;
     QToolButton* btnGLAccount = nullptr;
-    std::array<QComboBox*, 3> cboSubAccount{};
+    std::array<ui::LookupCombo*, 3> cboSubAccount{};
     QLineEdit* editGLYear = nullptr;
     std::array<QLineEdit*, 13> editAmount{}; // 0: editOpeningBal
     std::array<QSlider*, 13> trackBar{};

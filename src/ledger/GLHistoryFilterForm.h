@@ -2,6 +2,7 @@
 // GL History's filter dialog: one account (by number or name) or one account
 // type, a source, a year and a period. One instance ("frmGLHistoryFilter"),
 // hidden between uses; Cancel puts back what it showed when it opened.
+#include "platform/ui/LookupCombo.h"
 #include "ledger/GLHistoryForm.h"
 
 #include <QDialog>
@@ -48,7 +49,7 @@ public:
     void btnResetClick();
 
     QLineEdit* editGLAccount = nullptr;
-    QComboBox* cboGLAccount = nullptr;   // account names by name, the ID as item data
+    ui::LookupCombo* cboGLAccount = nullptr;   // account names by name, the ID as item data
     QComboBox* cboAccountType = nullptr; // "" then the five types
     QComboBox* cboSource = nullptr;      // "" then the five sources
     AllNumberBox* yearBox = nullptr;

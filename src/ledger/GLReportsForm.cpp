@@ -170,7 +170,7 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
     ui::takeWhenLeft(editGLYear, [this] { editGLYearExit(); });
     for (int i = 0; i < 3; ++i) {
         lblSubAccount[i] = new QLabel(QStringLiteral("Subaccount %1:").arg(i + 1), PanelOptions);
-        cboSubAccount[i] = new QComboBox(PanelOptions);
+        cboSubAccount[i] = new ui::LookupCombo(PanelOptions);
         cboSubAccount[i]->setObjectName(QStringLiteral("cboSubAccount%1").arg(i + 1));
         cboSubAccount[i]->installEventFilter(this);
         lblSubAccount[i]->setBuddy(cboSubAccount[i]);
@@ -223,12 +223,12 @@ void TfrmGLReports::fillSubAccounts()
 {
     db::Database* db = database::currentCompany();
     for (int i = 0; i < 3; ++i) {
-        QComboBox* c = cboSubAccount[i];
+        ui::LookupCombo* c = cboSubAccount[i];
         if (db) ui::fillLookup(c, *db, database::lookups::subAccounts(i + 1), ui::EmptyFirst{0});
     }
 }
 
-int TfrmGLReports::subAccountId(int i) const { return cboSubAccount[i]->currentData().toInt(); }
+int TfrmGLReports::subAccountId(int i) const { return cboSubAccount[i]->chosenKey().toInt(); }
 int TfrmGLReports::GetSubAccount1ID() const { return subAccountId(0); }
 int TfrmGLReports::GetSubAccount2ID() const { return subAccountId(1); }
 int TfrmGLReports::GetSubAccount3ID() const { return subAccountId(2); }
@@ -241,7 +241,7 @@ void TfrmGLReports::FormShow()
     lboReports->setFocus();
     lboReports->setCurrentRow(0);
     fillSubAccounts();
-    for (QComboBox* c : cboSubAccount) c->setCurrentIndex(0);
+    for (ui::LookupCombo* c : cboSubAccount) c->chooseNone();
     chkValidate->setChecked(true);
     refreshStatements();
     database::CompanyPeriods company;
@@ -332,7 +332,7 @@ void TfrmGLReports::runReport()
 {
     if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
     ui::takeTypedBoxes(this);
-    for (QComboBox* c : cboSubAccount) c->hidePopup(); // an open list keeps its choice
+    for (ui::LookupCombo* c : cboSubAccount) c->hidePopup(); // an open list keeps its choice
     db::Database& db = database::company();
     const int report = lboReports->currentRow();
     std::unique_ptr<report::Report> built;
@@ -380,8 +380,8 @@ void TfrmGLReports::runReport()
         o.subAccount3Id = GetSubAccount3ID();
         o.columnFormat = layout->columnFormat;
         QStringList names;
-        for (QComboBox* c : cboSubAccount)
-            if (c->currentData().toInt() > 0) names << c->currentText();
+        for (ui::LookupCombo* c : cboSubAccount)
+            if (c->chosenKey().toInt() > 0) names << c->currentText();
         ui::BusyCursor busy;
         built = std::make_unique<TrptFinancialStmt>(db, o, layout->title, names.join(QStringLiteral(" - ")));
     }
@@ -460,9 +460,9 @@ void TfrmGLReports::editGLYearExit()
 bool TfrmGLReports::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
-        for (QComboBox* c : cboSubAccount)
+        for (ui::LookupCombo* c : cboSubAccount)
             if (watched == c) {
-                c->setCurrentIndex(0);
+                c->chooseNone();
                 return true;
             }
     // Entering the period untyped shows the report's period, selected; a

@@ -3,6 +3,7 @@
 // for financial statements choose (or create, edit, delete) a layout; choose
 // the period and year (and for statements the sub-account filters and
 // whether to validate the layout first); preview.
+#include "platform/ui/LookupCombo.h"
 #include "platform/db/Database.h"
 
 #include <QDialog>
@@ -85,7 +86,7 @@ public:
     QLineEdit* editGLPeriod;
     QLineEdit* editGLYear;
     QLabel* lblSubAccount[3];
-    QComboBox* cboSubAccount[3];
+    ui::LookupCombo* cboSubAccount[3];
     QCheckBox* chkValidate;
     QPushButton* btnBack;
     QPushButton* btnNext;

@@ -1,5 +1,6 @@
 #include "ledger/JVsFilterForm.h"
 
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -15,18 +16,21 @@ TfrmJVsFilter::TfrmJVsFilter(QWidget* parent)
                               .yesName = QStringLiteral("rbYes"),
                               .noName = QStringLiteral("rbNo"),
                               .allName = QStringLiteral("rbAll"),
-                              .look = Look::PlainRow,
-                              .noneIndex = 0},
+                              .look = Look::PlainRow},
                              parent),
       cboSource(combo)
 {
-    const QStringList sources{QString(),
-                              QStringLiteral("AP Invoices"),
-                              QStringLiteral("AP Cheques"),
-                              QStringLiteral("AR Invoices"),
-                              QStringLiteral("AR Payments"),
-                              QStringLiteral("GL JVs")};
-    for (int i = 0; i < sources.size(); ++i) cboSource->addItem(sources[i], i); // the JVSourceChoice
+    // An empty first row, then the five sources keyed by their JVSourceChoice.
+    ui::fillLookup(
+        cboSource,
+        [] {
+            const QStringList sources{QStringLiteral("AP Invoices"), QStringLiteral("AP Cheques"), QStringLiteral("AR Invoices"),
+                                      QStringLiteral("AR Payments"), QStringLiteral("GL JVs")};
+            ui::LookupRows rows;
+            for (int i = 0; i < sources.size(); ++i) rows.append(ui::LookupRow{i + 1, {sources[i]}});
+            return rows;
+        },
+        ui::EmptyFirst{0});
 }
 
 TfrmJVsFilter* TfrmJVsFilter::instance()

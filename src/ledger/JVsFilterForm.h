@@ -26,7 +26,7 @@ public:
     // What showFor does before it shows: remembers the list and the choices Cancel puts back.
     void prepareFor(TfrmJVs* list);
 
-    QComboBox* cboSource = nullptr; // "" then the five sources
+    ui::LookupCombo* cboSource = nullptr; // "" then the five sources
 
 protected:
     // OK: filters the list (switching the filter off for no source and "All").

@@ -23,7 +23,7 @@ PartyFilterForm::PartyFilterForm(const QString& windowName, const QString& title
     : ChoiceFilterDialog(partyFilter(windowName, title, choices), parent), choices_(std::move(choices))
 {
     for (int i = 0; i < choices_.size(); ++i) {
-        QComboBox* box = comboAt(i);
+        ui::LookupCombo* box = comboAt(i);
         ui::fillLookup(box, database::company(), choices_[i].source);
         setChoiceAt(i, 0);
     }

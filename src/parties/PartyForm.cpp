@@ -181,13 +181,13 @@ bool PartyForm::openParty(int partyId)
     return found;
 }
 
-void PartyForm::addLookup(QComboBox* combo, const QString& field, const ui::LookupSource& source)
+void PartyForm::addLookup(ui::LookupCombo* combo, const QString& field, const ui::LookupSource& source)
 {
     lookups_.append({combo, field});
-    connect(combo, &QComboBox::activated, this, [this, combo, field](int row) {
+    connect(combo, &QComboBox::activated, this, [this, combo, field] {
         guarded([&] {
-            if (field == kCurrencyID) setCurrency(combo->itemData(row));
-            else setLookup(field, combo->itemData(row));
+            if (field == kCurrencyID) setCurrency(combo->chosenKey());
+            else setLookup(field, combo->chosenKey());
         });
     });
     combo->installEventFilter(this);
@@ -204,7 +204,7 @@ void PartyForm::showCombos()
 {
     for (const Lookup& l : lookups_) {
         const QVariant v = table().value(l.field);
-        l.combo->setCurrentIndex(v.isNull() ? -1 : l.combo->findData(v.toInt()));
+        l.combo->chooseKey(v.isNull() ? QVariant() : QVariant(v.toInt()));
     }
 }
 
@@ -387,7 +387,7 @@ QLineEdit* PartyForm::newDaysEdit(QWidget* parent, const char* name, const QStri
 
 void PartyForm::addCurrencyLookup(QWidget* parent)
 {
-    cboCurrency = new QComboBox(parent);
+    cboCurrency = new ui::LookupCombo(parent);
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     btnCurrency = sideButton(parent, "btnCurrency", QStringLiteral("..."), QStringLiteral("Currencies"));
     addLookup(cboCurrency, kCurrencyID, database::lookups::currencies());

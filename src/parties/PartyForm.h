@@ -120,7 +120,7 @@ public:
     QLineEdit* editDiscPC = nullptr;
     QLineEdit* editDiscDays = nullptr;
     QLineEdit* editNetDays = nullptr;
-    QComboBox* cboCurrency = nullptr;
+    ui::LookupCombo* cboCurrency = nullptr;
     QToolButton* btnCurrency = nullptr;
     QLineEdit* editTaxNo = nullptr;
     // Contacts.
@@ -185,7 +185,7 @@ protected:
 
     // A lookup combo over a table's rows (ui/LookupCombo.h), its ID written
     // to `field`; Delete clears it.
-    void addLookup(QComboBox* combo, const QString& field, const ui::LookupSource& source);
+    void addLookup(ui::LookupCombo* combo, const QString& field, const ui::LookupSource& source);
     // Refills every lookup from its table (what was added meanwhile shows), then shows the party's choices.
     void fillCombos();
     void showCombos();
@@ -221,7 +221,7 @@ protected:
 
 private:
     struct Lookup {
-        QComboBox* combo;
+        ui::LookupCombo* combo;
         QString field;
     };
     struct Number {

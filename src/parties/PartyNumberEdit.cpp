@@ -37,7 +37,7 @@ PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent
     edit = new QLineEdit(this);
     edit->setObjectName(d_.editName);
     ui::limitToWidth(edit, 10);
-    combo = new QComboBox(this);
+    combo = new ui::LookupCombo(this);
     combo->setObjectName(d_.comboName);
     auto* view = new QTableView(combo);
     view->verticalHeader()->hide();
@@ -48,7 +48,7 @@ PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent
     // The parties by name, their numbers beside.
     ui::fillLookup(combo, *db_, {d_.kind->table, d_.kind->idField, {d_.kind->nameField, d_.kind->numberField}, d_.nameIndex, {}, {}});
     view->setColumnWidth(0, 220);
-    combo->setCurrentIndex(-1);
+    combo->chooseNone();
     button = new QToolButton(this);
     button->setObjectName(d_.buttonName);
     button->setText(QStringLiteral("..."));
@@ -90,7 +90,7 @@ void PartyNumberEdit::refresh()
     shown_ = numberOf(id);
     edit->setText(shown_);
     // The party's row read afresh around it; no party reads nothing.
-    combo->setCurrentIndex(ui::findLookupKey(combo, id.isNull() ? QVariant() : QVariant(id.toInt())));
+    combo->chooseKey(id.isNull() ? QVariant() : QVariant(id.toInt()));
     refreshing_ = false;
 }
 
@@ -118,7 +118,7 @@ void PartyNumberEdit::clearParty() { write(QVariant()); }
 void PartyNumberEdit::chooseRow(int row)
 {
     if (refreshing_ || row < 0) return;
-    write(combo->itemData(row).toInt());
+    write(combo->chosenKey().toInt());
 }
 
 void PartyNumberEdit::showPartyList()

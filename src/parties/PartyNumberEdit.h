@@ -7,6 +7,7 @@
 // in the edit or the combo clears the party. The control reads and writes the
 // document through two functions. Subclasses name the table and controls and
 // supply the lookup, the list and the choice check.
+#include "platform/ui/LookupCombo.h"
 #include "parties/PartyRules.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -63,7 +64,7 @@ public:
     QString numberOf(const QVariant& partyId) const;
 
     QLineEdit* edit = nullptr;
-    QComboBox* combo = nullptr;
+    ui::LookupCombo* combo = nullptr;
     QToolButton* button = nullptr;
 
 signals:

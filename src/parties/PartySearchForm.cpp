@@ -36,7 +36,7 @@ PartySearchForm::PartySearchForm(const Description& description, QWidget* parent
     editNumber->setObjectName(d_.numberEditName);
     editName = new QLineEdit(this);
     editName->setObjectName(d_.nameEditName);
-    cboType = new QComboBox(this);
+    cboType = new ui::LookupCombo(this);
     cboType->setObjectName(d_.typeComboName);
     // The find boxes stand over the grid's columns, with no label of their own.
     editNumber->setAccessibleName(d_.caption + QStringLiteral(" no."));
@@ -46,8 +46,7 @@ PartySearchForm::PartySearchForm(const Description& description, QWidget* parent
     grid->bind(table_.get(), {d_.kind->numberField, d_.kind->nameField, d_.kind->typeField}, {},
                [this](const QString& field, const QVariant& v) {
                    if (field != d_.kind->typeField) return v;
-                   const int at = v.isNull() ? -1 : cboType->findData(v.toInt());
-                   return QVariant(at < 0 ? QString() : cboType->itemText(at));
+                   return QVariant(v.isNull() ? QString() : cboType->textOfKey(v.toInt()));
                });
 
     // Design sizes scaled by the screen factor.
@@ -83,7 +82,7 @@ void PartySearchForm::fillTypes()
     ui::fillLookup(cboType, table_->database(), {d_.kind->typeTable, d_.kind->typeField, {QStringLiteral("TypeName")}, QStringLiteral("TypeName1"), {}, {}});
     // The hint says what the combo is for while it has nothing to offer.
     ui::whenLookupFilled(cboType, [this] { cboType->setToolTip(cboType->count() == 0 ? d_.typeTip : QString()); });
-    cboType->setCurrentIndex(-1);
+    cboType->chooseNone();
 }
 
 void PartySearchForm::setBaseFilter(const db::Filter& filter)
@@ -186,7 +185,7 @@ bool PartySearchForm::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == cboType && k->key() == Qt::Key_Delete) {
-            cboType->setCurrentIndex(-1);
+            cboType->chooseNone();
             return true;
         }
         if (!box) return false;
@@ -197,9 +196,9 @@ bool PartySearchForm::eventFilter(QObject* watched, QEvent* event)
 
 void PartySearchForm::cboTypeChange()
 {
-    const int row = cboType->currentIndex();
+    const QVariant type = cboType->chosenKey();
     db::Filter f = BaseFilter;
-    if (row >= 0) f = f && db::Filter::eq(d_.kind->typeField, cboType->itemData(row).toInt());
+    if (type.isValid()) f = f && db::Filter::eq(d_.kind->typeField, type.toInt());
     table_->setFilter(f);
     table_->first();
     grid->reload();

@@ -6,6 +6,7 @@
 // below do the whole calling sequence). Subclasses give the party's
 // description (its table, fields and types), name the indexes and controls
 // and supply the choice check.
+#include "platform/ui/LookupCombo.h"
 #include "parties/PartyRules.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/db/Filter.h"
@@ -67,7 +68,7 @@ public:
 
     QLineEdit* editNumber = nullptr;
     QLineEdit* editName = nullptr;
-    QComboBox* cboType = nullptr;
+    ui::LookupCombo* cboType = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

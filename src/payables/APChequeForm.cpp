@@ -91,7 +91,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     named(lblAddress_, "lblAddress");
     lblTerms_ = new QLabel(this);
     named(lblTerms_, "lblTerms");
-    cboBank_ = new QComboBox(this);
+    cboBank_ = new ui::LookupCombo(this);
     named(cboBank_, "cboBank");
     editChequeNo_ = new QLineEdit(this);
     named(editChequeNo_, "editChequeNo");
@@ -220,7 +220,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         showCheque();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
-        if (gate()) apply(entry_->setBank(payments::documentBankAt(cboBank_, i)));
+        if (gate()) apply(entry_->setBank(payments::chosenDocumentBank(cboBank_)));
         showCheque();
     });
     connect(chkVoid_, &QCheckBox::clicked, this, [this](bool on) {

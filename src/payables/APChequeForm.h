@@ -4,6 +4,7 @@
 // date, period, void, amount) above a grid of the invoices it pays; the
 // amount is the sum of the payments and never typed. OK writes header and
 // lines together; Cancel discards. A posted cheque opens read-only.
+#include "platform/ui/LookupCombo.h"
 #include "documents/EntryWindow.h"
 #include "payables/APChequeEntry.h"
 
@@ -87,7 +88,7 @@ private:
     VendorNumberEdit* editVendor_;
     QLabel* lblAddress_;
     QLabel* lblTerms_;
-    QComboBox* cboBank_;
+    ui::LookupCombo* cboBank_;
     QLineEdit* editChequeNo_;
     ui::DateEdit* editChequeDate_;
     QLineEdit* editGLPeriod_;

@@ -78,9 +78,9 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     modeBox->addWidget(optSingleCheque_);
 
     grpSelection_ = new QGroupBox(QStringLiteral("AutoCreate Selection"), this);
-    cboCurrency_ = new QComboBox(grpSelection_);
+    cboCurrency_ = new ui::LookupCombo(grpSelection_);
     cboCurrency_->setObjectName(QStringLiteral("cboCurrency"));
-    cboVendor_ = new QComboBox(grpSelection_);
+    cboVendor_ = new ui::LookupCombo(grpSelection_);
     cboVendor_->setObjectName(QStringLiteral("cboVendor"));
     editDueDate_ = new ui::DateEdit(grpSelection_);
     editDueDate_->setObjectName(QStringLiteral("editDueDate"));
@@ -156,8 +156,8 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     connect(cancel, &QPushButton::clicked, this, &TfrmAPChequeNew::btnCancelClick);
 }
 
-int TfrmAPChequeNew::GetCurrencyID() const { return cboCurrency_->currentData().isValid() ? cboCurrency_->currentData().toInt() : 0; }
-int TfrmAPChequeNew::GetVendorID() const { return cboVendor_->currentData().isValid() ? cboVendor_->currentData().toInt() : 0; }
+int TfrmAPChequeNew::GetCurrencyID() const { return cboCurrency_->chosenKey().toInt(); }
+int TfrmAPChequeNew::GetVendorID() const { return cboVendor_->chosenKey().toInt(); }
 bool TfrmAPChequeNew::singleCheque() const { return optSingleCheque_->isChecked(); }
 
 void TfrmAPChequeNew::showEvent(QShowEvent* event)
@@ -174,10 +174,10 @@ void TfrmAPChequeNew::showEvent(QShowEvent* event)
         db::Query q(database::company());
         q.lines() << R"(SELECT "DefaultCurrencyID" FROM "Company")";
         q.open();
-        if (q.next() && q.value(0).toInt() > 0) cboCurrency_->setCurrentIndex(std::max(0, cboCurrency_->findData(q.value(0).toInt())));
+        if (q.next() && q.value(0).toInt() > 0) cboCurrency_->chooseKey(q.value(0).toInt());
     }
-    snapshot_ = {cboCurrency_->currentIndex(),
-                 cboVendor_->currentIndex(),
+    snapshot_ = {cboCurrency_->chosenKey(),
+                 cboVendor_->chosenKey(),
                  optSingleCheque_->isChecked(),
                  DateShown::of(editDueDate_),
                  DateShown::of(editChequeDate_),
@@ -253,7 +253,7 @@ std::optional<int> TfrmAPChequeNew::readYear()
 bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched == cboVendor_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        cboVendor_->setCurrentIndex(0); // Delete: all vendors
+        cboVendor_->chooseNone(); // Delete: all vendors
         return true;
     }
     auto* date = qobject_cast<ui::DateEdit*>(watched);
@@ -284,8 +284,8 @@ void TfrmAPChequeNew::btnCancelClick() { reject(); }
 void TfrmAPChequeNew::reject()
 {
     // Cancel and Esc put back every entry as it was when the dialog showed.
-    cboCurrency_->setCurrentIndex(snapshot_.currency);
-    cboVendor_->setCurrentIndex(snapshot_.vendor);
+    cboCurrency_->chooseKey(snapshot_.currency);
+    cboVendor_->chooseKey(snapshot_.vendor);
     (snapshot_.single ? optSingleCheque_ : optAutoCreate_)->setChecked(true);
     snapshot_.due.restore(editDueDate_);
     snapshot_.cheque.restore(editChequeDate_);

@@ -3,6 +3,7 @@
 // the list opens an empty cheque; "AutoCreate Batch" runs ChequeRun for the
 // chosen currency, vendor, due date, cheque date and period. One instance,
 // hidden on close; its entries persist between uses.
+#include "platform/ui/LookupCombo.h"
 #include "payables/APChequeRun.h"
 
 #include <QDate>
@@ -68,7 +69,7 @@ private:
         void restore(ui::DateEdit* edit) const;
     };
     struct Snapshot {
-        int currency = -1, vendor = -1;
+        QVariant currency, vendor; // the keys chosen
         bool single = false;
         DateShown due, cheque;
         QString period, year;
@@ -77,8 +78,8 @@ private:
     QRadioButton* optAutoCreate_;
     QRadioButton* optSingleCheque_;
     QGroupBox* grpSelection_;
-    QComboBox* cboCurrency_;
-    QComboBox* cboVendor_;
+    ui::LookupCombo* cboCurrency_;
+    ui::LookupCombo* cboVendor_;
     ui::DateEdit* editDueDate_;
     ui::DateEdit* editChequeDate_;
     QLineEdit* editPeriod_;

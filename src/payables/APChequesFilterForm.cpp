@@ -44,9 +44,9 @@ TfrmAPChequesFilter* TfrmAPChequesFilter::instance()
 TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
 {
     documents::setUpListDialog(this, QStringLiteral("frmAPChequesFilter"), QStringLiteral("AP Cheques Filter"));
-    cboVendor_ = new QComboBox(this);
+    cboVendor_ = new ui::LookupCombo(this);
     cboVendor_->setObjectName(QStringLiteral("cboVendor"));
-    cboCurrency_ = new QComboBox(this);
+    cboCurrency_ = new ui::LookupCombo(this);
     cboCurrency_->setObjectName(QStringLiteral("cboCurrency"));
     db::Database& db = database::company();
     ui::fillLookup(cboVendor_, db, database::lookups::vendors(), ui::EmptyFirst{});
@@ -97,14 +97,14 @@ ChequesFilter TfrmAPChequesFilter::filter() const
 }
 
 int TfrmAPChequesFilter::GetCurrencyID() const { return cboCurrency_->currentData().isValid() ? cboCurrency_->currentData().toInt() : 0; }
-int TfrmAPChequesFilter::GetVendorID() const { return cboVendor_->currentData().isValid() ? cboVendor_->currentData().toInt() : 0; }
+int TfrmAPChequesFilter::GetVendorID() const { return cboVendor_->chosenKey().toInt(); }
 
-void TfrmAPChequesFilter::SetVendorID(int vendorId) { cboVendor_->setCurrentIndex(std::max(0, cboVendor_->findData(vendorId))); }
+void TfrmAPChequesFilter::SetVendorID(int vendorId) { cboVendor_->chooseKey(vendorId); }
 
 void TfrmAPChequesFilter::show(const ChequesFilter& f)
 {
-    cboVendor_->setCurrentIndex(f.vendorId ? std::max(0, cboVendor_->findData(*f.vendorId)) : 0);
-    cboCurrency_->setCurrentIndex(f.currencyId ? std::max(0, cboCurrency_->findData(*f.currencyId)) : 0);
+    documents::chooseId(cboVendor_, f.vendorId);
+    documents::chooseId(cboCurrency_, f.currencyId);
     printed_[int(f.printed)]->setChecked(true);
     posted_[int(f.posted)]->setChecked(true);
 }

@@ -3,6 +3,7 @@
 // vendor, a currency (the vendor's), printed or not and posted or not. One
 // instance, hidden on close; its choices persist until the main menu's
 // Cheques command resets them.
+#include "platform/ui/LookupCombo.h"
 #include "platform/db/Filter.h"
 
 #include <QDialog>
@@ -45,8 +46,8 @@ protected:
 
 private:
     TfrmAPChequesFilter();
-    QComboBox* cboVendor_;
-    QComboBox* cboCurrency_;
+    ui::LookupCombo* cboVendor_;
+    ui::LookupCombo* cboCurrency_;
     QRadioButton* printed_[3];
     QRadioButton* posted_[3];
     ChequesFilter snapshot_;

@@ -32,7 +32,7 @@ TfrmAPChequesPrint::TfrmAPChequesPrint(db::Database& db, QWidget* parent) : QDia
     ui::registerWindow(this, QStringLiteral("frmAPChequesPrint"));
     setWindowTitle(QStringLiteral("Print AP Cheques"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    cboBank_ = new QComboBox(this);
+    cboBank_ = new ui::LookupCombo(this);
     cboBank_->setObjectName(QStringLiteral("cboBank"));
     editFirstNo_ = new QLineEdit(this);
     editFirstNo_->setObjectName(QStringLiteral("editFirstNo"));
@@ -49,7 +49,7 @@ TfrmAPChequesPrint::TfrmAPChequesPrint(db::Database& db, QWidget* parent) : QDia
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     ui::fillLookup(cboBank_, db_, database::lookups::banks());
-    if (const std::optional<int> b = ChequePrinting::proposedBank(db_)) cboBank_->setCurrentIndex(cboBank_->findData(*b));
+    if (const std::optional<int> b = ChequePrinting::proposedBank(db_)) cboBank_->chooseKey(*b);
     connect(cboBank_, &QComboBox::activated, this, [this] { cboBankClick(); });
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequesPrint::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 // Print AP Cheques (TfrmAPChequesPrint): the bank whose unprinted cheques are
 // printed, the number of the first cheque form in the printer, and the print
 // run of ChequePrinting straight to the printer.
+#include "platform/ui/LookupCombo.h"
 #include "platform/db/Database.h"
 
 #include <QDialog>
@@ -25,7 +26,7 @@ private:
     int bankId() const;
     db::Database& db_;
     int count_ = 0;
-    QComboBox* cboBank_;
+    ui::LookupCombo* cboBank_;
     QLineEdit* editFirstNo_;
     QLabel* lblRecordCount_;
     QProgressBar* progressBar_;

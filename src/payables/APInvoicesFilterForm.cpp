@@ -35,7 +35,7 @@ db::Filter apInvoicesFilter(const APInvFilterChoice& choice, bool useChoices, bo
     return f;
 }
 
-void fillVendorChoices(QComboBox* combo, db::Database& db)
+void fillVendorChoices(ui::LookupCombo* combo, db::Database& db)
 {
     ui::fillLookup(combo, db, database::lookups::vendors(), ui::EmptyFirst{});
 }
@@ -50,10 +50,10 @@ TfrmAPInvoicesFilter::TfrmAPInvoicesFilter() : QDialog(nullptr)
 {
     documents::setUpListDialog(this, QStringLiteral("frmAPInvoicesFilter"), QStringLiteral("AP Invoices Filter"));
     auto* form = new QFormLayout;
-    cboVendor = new QComboBox;
+    cboVendor = new ui::LookupCombo;
     cboVendor->setObjectName(QStringLiteral("cboVendor"));
     cboVendor->setMinimumWidth(220);
-    cboCurrency = new QComboBox;
+    cboCurrency = new ui::LookupCombo;
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     documents::emptyOnDelete(cboVendor);
     documents::emptyOnDelete(cboCurrency);
@@ -114,8 +114,8 @@ void TfrmAPInvoicesFilter::SetVendorID(int vendorId)
 
 void TfrmAPInvoicesFilter::btnResetClick()
 {
-    cboVendor->setCurrentIndex(0);
-    cboCurrency->setCurrentIndex(0);
+    cboVendor->chooseNone();
+    cboCurrency->chooseNone();
     rbAll->setChecked(true);
     if (isVisible()) cboVendor->setFocus();
 }

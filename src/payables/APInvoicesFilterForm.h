@@ -3,6 +3,7 @@
 // state of the invoices list. One instance ("frmAPInvoicesFilter"), found by
 // name. Cancel puts back the choices it had when shown, Reset clears them, OK
 // hands them to the list.
+#include "platform/ui/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Filter.h"
 
@@ -32,7 +33,7 @@ db::Filter apInvoicesFilter(const APInvFilterChoice& choice, bool useChoices, bo
 
 // The vendor choice of the invoices list's filter and find dialogs: an empty
 // first item, then every vendor by name (its ID as the item's data).
-void fillVendorChoices(QComboBox* combo, db::Database& db);
+void fillVendorChoices(ui::LookupCombo* combo, db::Database& db);
 
 class TfrmAPInvoicesFilter : public QDialog {
     Q_OBJECT
@@ -51,8 +52,8 @@ public:
     // Esc and the close box put back the choices shown, as Cancel does.
     void reject() override;
 
-    QComboBox* cboVendor = nullptr;
-    QComboBox* cboCurrency = nullptr;
+    ui::LookupCombo* cboVendor = nullptr;
+    ui::LookupCombo* cboCurrency = nullptr;
     QRadioButton* rbYes = nullptr;
     QRadioButton* rbNo = nullptr;
     QRadioButton* rbAll = nullptr;

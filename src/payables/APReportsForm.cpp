@@ -63,12 +63,12 @@ TfrmAPReports::TfrmAPReports(QWidget* parent)
     p2->addWidget(lblAsOf, 2, 0);
     p2->addWidget(editAsOfDate, 2, 1);
     p2->addWidget(new QLabel(QStringLiteral("Currency:")), 3, 0);
-    cboCurrency = new QComboBox;
+    cboCurrency = new ui::LookupCombo;
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     cboCurrency->setMinimumWidth(220);
     p2->addWidget(cboCurrency, 3, 1);
     p2->addWidget(new QLabel(QStringLiteral("Vendor:")), 4, 0);
-    cboVendor = new QComboBox;
+    cboVendor = new ui::LookupCombo;
     cboVendor->setObjectName(QStringLiteral("cboVendor"));
     p2->addWidget(cboVendor, 4, 1);
     p2->setColumnStretch(1, 1);

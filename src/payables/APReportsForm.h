@@ -2,6 +2,7 @@
 // The AP reports wizard: page 1 picks one of the four payables reports, page 2
 // its options (period and year, as-of date, currency, vendor); Preview builds
 // the report and shows it. One instance ("frmAPReports"), hidden on close.
+#include "platform/ui/LookupCombo.h"
 #include "payables/APReportData.h"
 #include "platform/ui/ReportWizard.h"
 
@@ -44,8 +45,8 @@ public:
     void ValidatePeriodEdit();
     void ValidateYearEdit();
 
-    QComboBox* cboCurrency = nullptr;
-    QComboBox* cboVendor = nullptr;
+    ui::LookupCombo* cboCurrency = nullptr;
+    ui::LookupCombo* cboVendor = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

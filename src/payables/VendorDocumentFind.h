@@ -3,6 +3,7 @@
 // number ("editVendor", up to 10 characters, looked up again when left) and
 // name ("cboVendor") over the vendors by name, number and ID, and
 // "Vendor no. '<no>' not found".
+#include "platform/ui/LookupCombo.h"
 #include "documents/DocumentFindDialog.h"
 
 namespace kt7::payables {
@@ -11,7 +12,7 @@ class VendorDocumentFind : public documents::DocumentFindDialog {
     Q_OBJECT
 public:
     QLineEdit*& editVendor = editParty;
-    QComboBox*& cboVendor = cboParty;
+    ui::LookupCombo*& cboVendor = cboParty;
 
 protected:
     VendorDocumentFind(Setup setup, QWidget* parent) : DocumentFindDialog(withVendors(std::move(setup)), parent) {}

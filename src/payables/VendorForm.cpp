@@ -71,7 +71,7 @@ TfrmVendor::TfrmVendor(QWidget* parent) : PartyForm(vendorForm(), parent)
     editDelayDays = newDaysEdit(terms, "editDelayDays", QStringLiteral("Default number of days from invoice date to due date"),
                                 QStringLiteral("DelayDays"), QStringLiteral("Default number of days to due date"), 70);
     addCurrencyLookup(terms);
-    cboVendorType = new QComboBox(terms);
+    cboVendorType = new ui::LookupCombo(terms);
     cboVendorType->setObjectName(QStringLiteral("cboVendorType"));
     btnVendorType = sideButton(terms, "btnVendorType", QStringLiteral("..."), QStringLiteral("Vendor Types"));
     editDefaultInvDescription = edit(terms, "editDefaultInvDescription", QStringLiteral("Default invoice description"));

@@ -2,6 +2,7 @@
 // The vendor edit form: address, terms, contacts and notes of one vendor. Per
 // use, modeless, freed on close. A new vendor takes its number and ID from the
 // counter row before the form is shown.
+#include "platform/ui/LookupCombo.h"
 #include "parties/PartyForm.h"
 
 #include <QVariant>
@@ -26,7 +27,7 @@ public:
     QLineEdit*& editVendorName{editPartyName};
     // Terms, etc. (beside the shared discount, days, currency and tax no.).
     QLineEdit* editDelayDays = nullptr;
-    QComboBox* cboVendorType = nullptr;
+    ui::LookupCombo* cboVendorType = nullptr;
     QToolButton* btnVendorType = nullptr;
     QLineEdit* editDefaultInvDescription = nullptr;
     // Contacts.

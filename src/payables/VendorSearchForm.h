@@ -5,6 +5,7 @@
 // persist, so every caller sets them first (pickVendor and findVendor below do
 // the whole calling sequence). AP invoices, cheques and inventory receipts pick
 // their vendor through it; the vendors list finds with it.
+#include "platform/ui/LookupCombo.h"
 #include "parties/PartySearchForm.h"
 
 namespace kt7::payables {
@@ -28,7 +29,7 @@ public:
     // The find boxes and the type combo (the same controls as the base's).
     QLineEdit* editVendorNo = nullptr;
     QLineEdit* editVendorName = nullptr;
-    QComboBox* cboVendorType = nullptr;
+    ui::LookupCombo* cboVendorType = nullptr;
 
 protected:
     Decision mayChoose(db::Database& db, int vendorId, bool allowSuspended) override;

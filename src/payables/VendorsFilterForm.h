@@ -2,6 +2,7 @@
 // The vendors list's filter dialog: a vendor type, a currency and the
 // suspended choice. One instance ("frmVendorsFilter"), centred on the list,
 // modal; it keeps its choice between uses until reset.
+#include "platform/ui/LookupCombo.h"
 #include "parties/PartyFilterForm.h"
 #include "payables/VendorRules.h"
 
@@ -13,8 +14,8 @@ public:
     explicit TfrmVendorsFilter(QWidget* parent = nullptr);
     static TfrmVendorsFilter* instance(); // found by object name or created
 
-    QComboBox* cboType = nullptr;     // vendor types by name; Delete empties it
-    QComboBox* cboCurrency = nullptr; // currencies by name; Delete empties it
+    ui::LookupCombo* cboType = nullptr;     // vendor types by name; Delete empties it
+    ui::LookupCombo* cboCurrency = nullptr; // currencies by name; Delete empties it
 
     int GetVendorTypeID() const { return choiceAt(0); } // 0 when none
     int GetCurrencyID() const { return choiceAt(1); }   // 0 when none

@@ -94,7 +94,7 @@ void cancelTableEdit(db::Table* table)
     if (table && table->state() != db::Table::State::Browse && table->state() != db::Table::State::Inactive) table->cancel();
 }
 
-void fillDocumentBanks(QComboBox* combo, db::Database& db)
+void fillDocumentBanks(ui::LookupCombo* combo, db::Database& db)
 {
     ui::fillLookup(combo, db, database::lookups::banks(), ui::EmptyFirst{});
     combo->setMaxVisibleItems(3);

@@ -4,6 +4,7 @@
 // opened and its record locked for a change, the record read afresh after a
 // save or left alone on a cancel, and the windows' bank choice and state
 // labels. The windows' frame is in PaymentDocumentWindow.h.
+#include "platform/ui/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -64,7 +65,7 @@ void cancelTableEdit(db::Table* table);
 
 // The bank choice of a document window: an empty item, then every bank by
 // name (the ID as the item's data), three shown at a time.
-void fillDocumentBanks(QComboBox* combo, db::Database& db);
+void fillDocumentBanks(ui::LookupCombo* combo, db::Database& db);
 
 // The state labels of a document window: "POSTED" in red ("lblPosted") and
 // "Reconciled" in purple ("lblReconciled"), both bold.

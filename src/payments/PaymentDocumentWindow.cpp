@@ -94,15 +94,14 @@ ui::FirstShowSize* layOutPaymentWindow(QDialog* window, QLayout* header, QTableW
     return firstShowSize;
 }
 
-void showDocumentBank(QComboBox* combo, std::optional<int> bankId)
+void showDocumentBank(ui::LookupCombo* combo, std::optional<int> bankId)
 {
-    const int index = bankId ? combo->findData(*bankId) : 0;
-    combo->setCurrentIndex(index < 0 ? 0 : index);
+    combo->chooseKey(bankId ? QVariant(*bankId) : QVariant());
 }
 
-std::optional<int> documentBankAt(const QComboBox* combo, int index)
+std::optional<int> chosenDocumentBank(const ui::LookupCombo* combo)
 {
-    const QVariant id = combo->itemData(index);
+    const QVariant id = combo->chosenKey();
     return id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 // document, and the question on closing a changed document. Each window keeps
 // its own fields, columns, keys and line handling; these pieces hold what
 // they do the same way.
+#include "platform/ui/LookupCombo.h"
 #include "documents/LineGrid.h"
 #include "payments/PaymentDocumentEntry.h"
 
@@ -85,9 +86,9 @@ ui::FirstShowSize* layOutPaymentWindow(QDialog* window, QLayout* header, QTableW
 
 // The bank combo on the document's bank; the empty item without one (or
 // when the bank is no longer listed).
-void showDocumentBank(QComboBox* combo, std::optional<int> bankId);
-// The bank of the combo's item `index`; none for the empty item.
-std::optional<int> documentBankAt(const QComboBox* combo, int index);
+void showDocumentBank(ui::LookupCombo* combo, std::optional<int> bankId);
+// The bank chosen in the combo; none for the empty row.
+std::optional<int> chosenDocumentBank(const ui::LookupCombo* combo);
 
 // The banks button: the banks list on the document's bank (`bankId`; its
 // first row without one); a failure to open it is shown.

@@ -180,7 +180,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     head->addLayout(dateRow, 3, 1, 1, 3);
     auto* whRow = new QHBoxLayout;
     whRow->addWidget(new QLabel(QStringLiteral("Warehouse:")));
-    cboWarehouse = new QComboBox;
+    cboWarehouse = new ui::LookupCombo;
     cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
     cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 20));
     cboWarehouse->installEventFilter(this);
@@ -326,7 +326,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
         filling_);
     connect(cboWarehouse, &QComboBox::activated, this, [=, this](int i) {
         touched(
-            [&] { return entry_->setWarehouse(i >= 0 ? std::optional<int>(cboWarehouse->itemData(i).toInt()) : std::nullopt); });
+            [&] { return entry_->setWarehouse(i >= 0 ? std::optional<int>(cboWarehouse->chosenKey().toInt()) : std::nullopt); });
     });
     connect(chkPrinted, &QCheckBox::clicked, this, [=, this](bool on) {
         touched([&] { return entry_->setPrinted(on); });
@@ -434,7 +434,7 @@ void TfrmARInvoice::showHeader()
     editInvoiceDate->setDate(h.invoiceDate);
     editGLPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
     if (!editGLYear->hasFocus()) editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());
-    cboWarehouse->setCurrentIndex(h.warehouseId ? cboWarehouse->findData(*h.warehouseId) : -1);
+    cboWarehouse->chooseKey(h.warehouseId ? QVariant(*h.warehouseId) : QVariant());
     editDescription->setText(h.description);
     editPurchaseOrderNo->setText(h.purchaseOrderNo);
     chkPrinted->setChecked(h.printed);

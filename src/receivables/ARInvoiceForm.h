@@ -64,7 +64,7 @@ public:
     ui::DateEdit* editInvoiceDate = nullptr;
     QLineEdit* editGLPeriod = nullptr;
     QLineEdit* editGLYear = nullptr;
-    QComboBox* cboWarehouse = nullptr;
+    ui::LookupCombo* cboWarehouse = nullptr;
     QLineEdit* editPurchaseOrderNo = nullptr;
     QCheckBox* chkPrinted = nullptr;
     QLineEdit* editDescription = nullptr;

@@ -110,7 +110,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     editChequeNo_ = new QLineEdit(this);
     named(editChequeNo_, "editChequeNo");
     ui::limitToWidth(editChequeNo_, 8);
-    cboBank_ = new QComboBox(this);
+    cboBank_ = new ui::LookupCombo(this);
     named(cboBank_, "cboBank");
     editChequeAmount_ = new QLineEdit(this);
     named(editChequeAmount_, "editChequeAmount");
@@ -267,7 +267,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         showLines();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
-        if (gate()) apply(entry_->setBank(payments::documentBankAt(cboBank_, i)));
+        if (gate()) apply(entry_->setBank(payments::chosenDocumentBank(cboBank_)));
         showPayment();
     });
     grid_->serveCells([this](int row, int column, const QString& text) { return takeCell(row, column, text); });

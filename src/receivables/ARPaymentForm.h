@@ -4,6 +4,7 @@
 // number, bank, amount, date, period) above a grid of the invoices it pays
 // with the payment, discount and write-off of each. OK writes header and
 // lines together; Cancel discards. A posted payment opens read-only.
+#include "platform/ui/LookupCombo.h"
 #include "documents/EntryWindow.h"
 #include "receivables/ARPaymentEntry.h"
 
@@ -100,10 +101,10 @@ private:
     documents::StoredDocument stored_; // the payment as stored when the window read it
     CustomerNumberEdit* customer_;
     QLineEdit* editCustomerNo_;
-    QComboBox* cboCustomer_;
+    ui::LookupCombo* cboCustomer_;
     QLabel* txtAddress_;
     QLineEdit* editChequeNo_;
-    QComboBox* cboBank_;
+    ui::LookupCombo* cboBank_;
     QLineEdit* editChequeAmount_;
     ui::DateEdit* editPaymentDate_;
     QPushButton* btnBank_;

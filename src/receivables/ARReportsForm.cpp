@@ -170,11 +170,11 @@ TfrmARReports::TfrmARReports(QWidget* parent)
     connect(editDateTo, &ui::DateEdit::dateEdited, this, clearPeriod);
     connect(editGLPeriod, &QLineEdit::textEdited, this, clearDates);
     connect(editGLYear, &QLineEdit::textEdited, this, clearDates);
-    cboCurrency = new QComboBox;
+    cboCurrency = new ui::LookupCombo;
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     cboCurrency->setMinimumWidth(240);
     addRow(4, QStringLiteral("C&urrency:"), cboCurrency);
-    cboCustomer = new QComboBox;
+    cboCustomer = new ui::LookupCombo;
     cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
     addRow(5, QStringLiteral("Cu&stomer:"), cboCustomer);
     p2->setColumnStretch(1, 1);

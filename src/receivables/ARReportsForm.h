@@ -3,6 +3,7 @@
 // (as-of date, Min Owing, Min Days Old, currency, customer); Preview builds the
 // report and shows it. One instance ("frmARReports"), hidden on close and
 // reused; every show starts again at page 1 with the defaults.
+#include "platform/ui/LookupCombo.h"
 #include "receivables/AgedTrialBalanceReport.h"
 #include "receivables/ARHistoryReport.h"
 #include "receivables/ARStatementsReport.h"
@@ -79,8 +80,8 @@ public:
     QLineEdit* editMinDays = nullptr;
     ui::DateEdit* editDateFrom = nullptr;
     ui::DateEdit* editDateTo = nullptr;
-    QComboBox* cboCurrency = nullptr;
-    QComboBox* cboCustomer = nullptr;
+    ui::LookupCombo* cboCurrency = nullptr;
+    ui::LookupCombo* cboCustomer = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 // The customer part of the AR invoices and AR payments find dialogs: the
 // customer number and name ("editCustomer", "cboCustomer", "&Customer:") and
 // "Customer no. '<no>' not found".
+#include "platform/ui/LookupCombo.h"
 #include "documents/DocumentFindDialog.h"
 #include "receivables/CustomerFields.h"
 
@@ -11,7 +12,7 @@ class CustomerDocumentFind : public documents::DocumentFindDialog {
     Q_OBJECT
 public:
     QLineEdit*& editCustomer = editParty;
-    QComboBox*& cboCustomer = cboParty;
+    ui::LookupCombo*& cboCustomer = cboParty;
 
 protected:
     CustomerDocumentFind(Setup setup, QWidget* parent) : DocumentFindDialog(withCustomers(std::move(setup)), parent) {}

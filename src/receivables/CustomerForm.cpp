@@ -83,7 +83,7 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
         return c;
     };
     auto combo = [](QWidget* parent, const char* name) {
-        auto* c = new QComboBox(parent);
+        auto* c = new ui::LookupCombo(parent);
         c->setObjectName(QString::fromLatin1(name));
         c->setMinimumWidth(ui::scaled(160, shell::ScaleFactor()));
         return c;
@@ -166,7 +166,7 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     editTax2ExemptionNo = edit(taxGroup, "editTax2ExemptionNo", {});
     editTaxNo = edit(taxGroup, "editTaxNo", {});
     auto* xg = new QGridLayout(taxGroup);
-    auto taxRow = [&](int rowNo, const QString& caption, QComboBox* c, QToolButton* b, QLineEdit* exemption) {
+    auto taxRow = [&](int rowNo, const QString& caption, ui::LookupCombo* c, QToolButton* b, QLineEdit* exemption) {
         auto* l = new QLabel(caption, taxGroup);
         l->setBuddy(c);
         xg->addWidget(l, rowNo, 0);

@@ -3,6 +3,7 @@
 // salesman and type, contacts and notes of one customer. Per use, modeless,
 // freed on close. A new customer takes its number and ID from the counter row
 // before the form is shown.
+#include "platform/ui/LookupCombo.h"
 #include "parties/PartyForm.h"
 
 #include <QVariant>
@@ -41,14 +42,14 @@ public:
     QPlainTextEdit* memoCustomerMessage = nullptr;
     QCheckBox* chkPrintStatement = nullptr;
     // Sales.
-    QComboBox* cboTax1 = nullptr;
-    QComboBox* cboTax2 = nullptr;
+    ui::LookupCombo* cboTax1 = nullptr;
+    ui::LookupCombo* cboTax2 = nullptr;
     QToolButton* btnTax1 = nullptr;
     QToolButton* btnTax2 = nullptr;
     QLineEdit* editTax1ExemptionNo = nullptr;
     QLineEdit* editTax2ExemptionNo = nullptr;
-    QComboBox* cboSalesman = nullptr;
-    QComboBox* cboCustomerType = nullptr;
+    ui::LookupCombo* cboSalesman = nullptr;
+    ui::LookupCombo* cboCustomerType = nullptr;
     QToolButton* btnSalesman = nullptr;
     QToolButton* btnCustomerType = nullptr;
     QCheckBox* chkAllowBackorders = nullptr;

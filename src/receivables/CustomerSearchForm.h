@@ -5,6 +5,7 @@
 // persist, so every caller sets them first (pickCustomer and findCustomer below do
 // the whole calling sequence). AR invoices and AR payments pick
 // their customer through it; the customers list finds with it.
+#include "platform/ui/LookupCombo.h"
 #include "parties/PartySearchForm.h"
 
 namespace kt7::receivables {
@@ -28,7 +29,7 @@ public:
     // The find boxes and the type combo (the same controls as the base's).
     QLineEdit* editFindCustomerNo = nullptr;
     QLineEdit* editFindCustomerName = nullptr;
-    QComboBox* cboCustomerType = nullptr;
+    ui::LookupCombo* cboCustomerType = nullptr;
 
 protected:
     Decision mayChoose(db::Database& db, int customerId, bool allowSuspended) override;

@@ -2,6 +2,7 @@
 // The customers list's filter dialog: a salesman, a customer type, a currency
 // and the suspended choice. One instance ("frmCustomersFilter"), centred on
 // the list, modal; it keeps its choice between uses until reset.
+#include "platform/ui/LookupCombo.h"
 #include "parties/PartyFilterForm.h"
 #include "receivables/CustomerRules.h"
 
@@ -13,9 +14,9 @@ public:
     explicit TfrmCustomersFilter(QWidget* parent = nullptr);
     static TfrmCustomersFilter* instance(); // found by object name or created
 
-    QComboBox* cboSalesman = nullptr;     // salesmen by name; Delete empties it
-    QComboBox* cboCustomerType = nullptr; // customer types by name; Delete empties it
-    QComboBox* cboCurrency = nullptr;     // currencies by name; Delete empties it
+    ui::LookupCombo* cboSalesman = nullptr;     // salesmen by name; Delete empties it
+    ui::LookupCombo* cboCustomerType = nullptr; // customer types by name; Delete empties it
+    ui::LookupCombo* cboCurrency = nullptr;     // currencies by name; Delete empties it
 
     int GetSalesmanID() const { return choiceAt(0); }     // 0 when none
     int GetCustomerTypeID() const { return choiceAt(1); } // 0 when none

@@ -27,15 +27,15 @@
 
 namespace kt7::sales {
 
-void selectById(QComboBox* combo, int id) { combo->setCurrentIndex(id > 0 ? std::max(0, combo->findData(id)) : 0); }
+void selectById(ui::LookupCombo* combo, int id) { combo->chooseKey(id); }
 
 namespace {
 
-int idOf(const QComboBox* combo) { return combo->currentData().toInt(); }
+int idOf(const ui::LookupCombo* combo) { return combo->chosenKey().toInt(); }
 
-QComboBox* lookupCombo(const char* name, int chars)
+ui::LookupCombo* lookupCombo(const char* name, int chars)
 {
-    auto* c = new QComboBox;
+    auto* c = new ui::LookupCombo;
     c->setObjectName(QString::fromLatin1(name));
     c->setMinimumContentsLength(chars);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -125,7 +125,7 @@ TfrmSalesHistoryFilter* TfrmSalesHistoryFilter::instance()
 
 void TfrmSalesHistoryFilter::fillLookups()
 {
-    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) ui::refillLookup(c);
+    for (ui::LookupCombo* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) ui::refillLookup(c);
 }
 
 int TfrmSalesHistoryFilter::GetSalesmanID() const { return idOf(cboSalesman); }
@@ -204,7 +204,7 @@ void TfrmSalesHistoryFilter::reject() { btnCancelClick(); }
 void TfrmSalesHistoryFilter::btnResetClick()
 {
     fillLookups();
-    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->setCurrentIndex(0);
+    for (ui::LookupCombo* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->chooseNone();
     item_->clear();
     const int fy = ledger::companyFiscalYear(database::company());
     yearBox->setValue(fy > 0 ? fy : 1997);
@@ -258,9 +258,9 @@ bool TfrmSalesHistoryFilter::eventFilter(QObject* watched, QEvent* event)
         const bool ctrlEnter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier);
         if ((watched == editDateFrom || watched == editDateTo) && !k->text().isEmpty() && !ctrlEnter) tickAll();
         if (k->key() == Qt::Key_Delete) {
-            if (auto* combo = qobject_cast<QComboBox*>(watched)) {
+            if (auto* combo = qobject_cast<ui::LookupCombo*>(watched)) {
                 if (combo == cboItem) item_->clear();
-                else combo->setCurrentIndex(0);
+                else combo->chooseNone();
                 return true;
             }
         }

@@ -4,6 +4,7 @@
 // One instance ("frmSalesHistoryFilter"), hidden between uses; OK writes the
 // choice into the Sales History window (creating it when missing) and shows
 // it; Cancel puts back what the dialog showed when it opened.
+#include "platform/ui/LookupCombo.h"
 #include "ledger/GLBrowse.h"
 #include "sales/SalesHistory.h"
 
@@ -48,11 +49,11 @@ public:
     // The window's Filter command: shows the dialog over it without a reset.
     void showFor(QWidget* window);
 
-    QComboBox* cboSalesman = nullptr;
-    QComboBox* cboCustomer = nullptr;
-    QComboBox* cboItemType = nullptr;
+    ui::LookupCombo* cboSalesman = nullptr;
+    ui::LookupCombo* cboCustomer = nullptr;
+    ui::LookupCombo* cboItemType = nullptr;
     QLineEdit* editItem = nullptr;
-    QComboBox* cboItem = nullptr;
+    ui::LookupCombo* cboItem = nullptr;
     ledger::AllNumberBox* yearBox = nullptr;
     ledger::AllNumberBox* periodBox = nullptr;
     ui::DateEdit* editDateFrom = nullptr;
@@ -83,6 +84,6 @@ private:
 };
 
 // Sets a combo to the entry whose data is `id` (none for 0).
-void selectById(QComboBox* combo, int id);
+void selectById(ui::LookupCombo* combo, int id);
 
 } // namespace kt7::sales

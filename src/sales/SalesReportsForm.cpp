@@ -50,9 +50,9 @@ SalesByLabels salesBySelectionLabels(SalesByKind kind, const SalesReportChoiceTe
 
 namespace {
 
-QComboBox* lookupCombo(const char* name)
+ui::LookupCombo* lookupCombo(const char* name)
 {
-    auto* c = new QComboBox;
+    auto* c = new ui::LookupCombo;
     c->setObjectName(QString::fromLatin1(name));
     c->setMinimumContentsLength(28);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -131,7 +131,7 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     cboItemType = lookupCombo("cboItemType");
     cboItem = lookupCombo("cboItem");
     const char* captions[] = {"Salesman:", "Customer:", "Item Type:", "Item:"};
-    QComboBox* combos[] = {cboSalesman, cboCustomer, cboItemType, cboItem};
+    ui::LookupCombo* combos[] = {cboSalesman, cboCustomer, cboItemType, cboItem};
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(QString::fromLatin1(captions[i]));
         label->setBuddy(combos[i]);
@@ -169,10 +169,10 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     PanelOptions->hide();
 }
 
-int TfrmSalesReports::GetSalesmanID() const { return cboSalesman->currentData().toInt(); }
-int TfrmSalesReports::GetCustomerID() const { return cboCustomer->currentData().toInt(); }
-int TfrmSalesReports::GetItemTypeID() const { return cboItemType->currentData().toInt(); }
-int TfrmSalesReports::GetItemID() const { return cboItem->currentData().toInt(); }
+int TfrmSalesReports::GetSalesmanID() const { return cboSalesman->chosenKey().toInt(); }
+int TfrmSalesReports::GetCustomerID() const { return cboCustomer->chosenKey().toInt(); }
+int TfrmSalesReports::GetItemTypeID() const { return cboItemType->chosenKey().toInt(); }
+int TfrmSalesReports::GetItemID() const { return cboItem->chosenKey().toInt(); }
 
 void TfrmSalesReports::fillLookups()
 {
@@ -182,7 +182,7 @@ void TfrmSalesReports::fillLookups()
     ui::fillLookup(cboItemType, db, database::lookups::itemTypes(), ui::EmptyFirst{0});
     ui::fillLookup(cboItem, db, database::lookups::items(), ui::EmptyFirst{0});
     // Each showing starts with nothing chosen.
-    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->setCurrentIndex(0);
+    for (ui::LookupCombo* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->chooseNone();
 }
 
 void TfrmSalesReports::showEvent(QShowEvent* event)
@@ -226,7 +226,7 @@ void TfrmSalesReports::showPage(int page)
     const std::optional<SalesByKind> kind = kindAt(position);
     const SalesBySelections shown = kind ? salesBySelections(*kind) : SalesBySelections{};
     const bool on[] = {shown.salesman, shown.customer, shown.itemType, shown.item};
-    QComboBox* combos[] = {cboSalesman, cboCustomer, cboItemType, cboItem};
+    ui::LookupCombo* combos[] = {cboSalesman, cboCustomer, cboItemType, cboItem};
     for (int i = 0; i < 4; ++i) {
         combos[i]->setEnabled(on[i]);
         combos[i]->setVisible(on[i]);
@@ -269,12 +269,7 @@ void TfrmSalesReports::preview()
     if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
     ui::takeTypedBoxes(this);
     // A list still dropped down is closed, taking the entry highlighted in it.
-    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem})
-        if (c->view()->isVisible()) {
-            const int highlighted = c->view()->currentIndex().row();
-            c->hidePopup();
-            if (highlighted >= 0) c->setCurrentIndex(highlighted);
-        }
+    for (ui::LookupCombo* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->closeListChoosingHighlighted();
     const int position = std::max(0, lboReports->currentRow());
     const std::optional<SalesByKind> kind = kindAt(position);
     showPage(1);
@@ -290,7 +285,7 @@ void TfrmSalesReports::preview()
     o.customerId = shown.customer ? GetCustomerID() : 0;
     o.itemTypeId = shown.itemType ? GetItemTypeID() : 0;
     o.itemId = shown.item ? GetItemID() : 0;
-    auto text = [](QComboBox* c) { return c->currentData().toInt() > 0 ? c->currentText() : QString(); };
+    auto text = [](ui::LookupCombo* c) { return c->noneChosen() ? QString() : c->currentText(); };
     const SalesByLabels labels = salesBySelectionLabels(*kind, {text(cboSalesman), text(cboCustomer), text(cboItemType), text(cboItem)});
     previewSalesBy(database::company(), *kind, o, labels);
 }
@@ -298,8 +293,8 @@ void TfrmSalesReports::preview()
 bool TfrmSalesReports::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (auto* combo = qobject_cast<QComboBox*>(watched)) {
-            combo->setCurrentIndex(0);
+        if (auto* combo = qobject_cast<ui::LookupCombo*>(watched)) {
+            combo->chooseNone();
             return true;
         }
     }

@@ -3,6 +3,7 @@
 // page 2 its period and year and, for the sales-by reports, a salesman,
 // customer, item type or item; Preview builds the report and previews it.
 // One instance ("frmSalesReports"), shown without being modal, hidden on close.
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/ReportWizard.h"
 #include "sales/SalesByReports.h"
 
@@ -60,10 +61,10 @@ public:
     QLabel* lblReportTitle = nullptr;
     QLineEdit* editGLPeriod = nullptr;
     QLineEdit* editGLYear = nullptr;
-    QComboBox* cboSalesman = nullptr;
-    QComboBox* cboCustomer = nullptr;
-    QComboBox* cboItemType = nullptr;
-    QComboBox* cboItem = nullptr;
+    ui::LookupCombo* cboSalesman = nullptr;
+    ui::LookupCombo* cboCustomer = nullptr;
+    ui::LookupCombo* cboItemType = nullptr;
+    ui::LookupCombo* cboItem = nullptr;
     QPushButton* btnBack = nullptr;
     QPushButton* btnNext = nullptr;
     QPushButton* btnCancel = nullptr;

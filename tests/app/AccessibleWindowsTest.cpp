@@ -5,6 +5,7 @@
 // the main window's commands open, then what their own commands open (record
 // forms, filters, finds, prints, posting runs, lookups), one level further.
 #include "support/PgSupport.h"
+#include "support/LookupChoice.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -391,8 +392,8 @@ TEST_P(AccessibleWindowsTest, EveryInputIsNamedAndEveryTableReadsAsShown)
         auto* rec = qobject_cast<ledger::TfrmBankRec*>(shell::openModuleWindow({}, {}, QStringLiteral("frmBankRec")));
         ASSERT_NE(rec, nullptr);
         ASSERT_GT(rec->cboBank->count(), 0);
-        rec->cboBank->setCurrentIndex(rec->cboBank->count() - 1);
-        emit rec->cboBank->activated(rec->cboBank->currentIndex());
+        test::chooseRow(rec->cboBank, rec->cboBank->count() - 1);
+        emit rec->cboBank->activated(test::chosenRow(rec->cboBank));
         walker.check(rec, true);
         auto* sales = sales::TfrmSalesHistory::instance();
         sales->applyChoice({});

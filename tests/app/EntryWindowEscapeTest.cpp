@@ -6,6 +6,7 @@
 // Company, a master record form, the user window), Escape gives back the text
 // the edit held when the user came into it, keeping what an earlier visit typed.
 #include "support/DeferredSteps.h"
+#include "support/LookupChoice.h"
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
@@ -122,9 +123,8 @@ void chooseParty(QWidget* window, int partyId)
 {
     auto* party = window->findChild<parties::PartyNumberEdit*>();
     ASSERT_NE(party, nullptr);
-    const int row = party->combo->findData(partyId);
-    if (row >= 0) party->chooseRow(row);
-    else ADD_FAILURE() << "party " << partyId << " not in the combo";
+    if (!party->combo->chooseKey(partyId)) ADD_FAILURE() << "party " << partyId << " not in the combo";
+    else party->chooseRow(test::chosenRow(party->combo));
 }
 
 // What the lines grid shows, a line a row of cell texts.

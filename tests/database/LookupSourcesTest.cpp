@@ -3,6 +3,7 @@
 // visit in a few seeks whatever the table's size; rows past the window are
 // read when the user goes to them. On both engines.
 #include "database/LookupSources.h"
+#include "support/LookupChoice.h"
 #include "platform/db/Query.h"
 #include "support/CompanyFixture.h"
 
@@ -79,15 +80,13 @@ TEST_P(LookupSourcesTest, AComboHoldsAWindowAroundItsChoiceReadAfreshOnEachVisit
 {
     addManyVendors(ManyVendors);
     QWidget window;
-    auto& combo = *new QComboBox(&window);
+    auto& combo = *new ui::LookupCombo(&window);
     ui::fillLookup(&combo, db(), database::lookups::vendors());
     EXPECT_LT(combo.count(), ManyVendors / 2) << "a window of rows, not the table";
     EXPECT_EQ(combo.itemText(0), "Vendor 0001");
 
     // Chosen far into the table: the window moves to it.
-    const int at = combo.findData(400);
-    ASSERT_GE(at, 0);
-    combo.setCurrentIndex(at);
+    ASSERT_TRUE(combo.chooseKey(400));
     EXPECT_EQ(combo.currentText(), "Vendor 0400");
     EXPECT_LT(combo.count(), ManyVendors / 2);
 
@@ -106,7 +105,7 @@ TEST_P(LookupSourcesTest, AComboHoldsAWindowAroundItsChoiceReadAfreshOnEachVisit
     EXPECT_EQ(combo.currentText(), "Vendor 0400 Second") << "Down from the renamed choice goes to the row added after it";
     EXPECT_EQ(combo.currentData(), QVariant(9001));
     EXPECT_EQ(changed.count(), 1) << "the refill itself changes nothing";
-    EXPECT_EQ(combo.itemText(combo.currentIndex() - 1), "Vendor 0400 Renamed");
+    EXPECT_EQ(combo.itemText(test::chosenRow(&combo) - 1), "Vendor 0400 Renamed");
 
     // A second key of the same visit reads nothing.
     EXPECT_TRUE(statementsOf([&] { QTest::keyClick(&combo, Qt::Key_Down); }).isEmpty());
@@ -119,9 +118,9 @@ TEST_P(LookupSourcesTest, HomeEndAndATypedNameReachRowsPastTheWindow)
     addVendor(db(), 9002, "Z1", "Zinc Co");
     addVendor(db(), 9003, "A1", "anchor works");
     QWidget window;
-    auto& combo = *new QComboBox(&window);
+    auto& combo = *new ui::LookupCombo(&window);
     ui::fillLookup(&combo, db(), database::lookups::vendors(), ui::EmptyFirst{0});
-    combo.setCurrentIndex(combo.findData(200));
+    combo.chooseKey(200);
     ASSERT_EQ(combo.currentText(), "Vendor 0200");
 
     QSignalSpy activated(&combo, &QComboBox::activated);
@@ -130,7 +129,7 @@ TEST_P(LookupSourcesTest, HomeEndAndATypedNameReachRowsPastTheWindow)
     EXPECT_EQ(activated.count(), 1);
 
     QTest::keyClick(&combo, Qt::Key_Home);
-    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(test::chosenRow(&combo), 0);
     EXPECT_EQ(combo.currentData(), QVariant(0)) << "the empty row before the first";
     EXPECT_EQ(combo.itemText(1), "anchor works") << "by name regardless of case";
 
@@ -144,9 +143,9 @@ TEST_P(LookupSourcesTest, UpAndDownAtTheWindowsEdgesReadTheNextRows)
 {
     addManyVendors(ManyVendors);
     QWidget window;
-    auto& combo = *new QComboBox(&window);
+    auto& combo = *new ui::LookupCombo(&window);
     ui::fillLookup(&combo, db(), database::lookups::vendors());
-    combo.setCurrentIndex(combo.findData(300));
+    combo.chooseKey(300);
     visit(combo, Qt::Key_Up);
     for (int i = 0; i < 250; ++i) QTest::keyClick(&combo, Qt::Key_Up);
     EXPECT_EQ(combo.currentText(), "Vendor 0049") << "251 rows up from Vendor 0300";
@@ -160,7 +159,7 @@ TEST_P(LookupSourcesTest, ShapedRowsShowTheirShape)
     db::Query q(db());
     q.lines() << R"(INSERT INTO "Salesman" ("SalesmanID", "FirstName", "LastName") VALUES (1, 'Ann', 'Lee'), (2, NULL, 'Best'))";
     q.exec();
-    QComboBox combo;
+    ui::LookupCombo combo;
     ui::fillLookup(&combo, db(), database::lookups::salesmen());
     EXPECT_EQ(texts(combo), (QStringList{"Best", "Ann Lee"})) << "by last name, then first";
 }

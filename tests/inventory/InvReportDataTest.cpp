@@ -5,6 +5,7 @@
 // a later year counting as later periods, and a chosen warehouse ignoring
 // the others; on both engines.
 #include "support/MasterRows.h"
+#include "support/LookupChoice.h"
 
 #include "inventory/InvReportData.h"
 #include "inventory/InvReports.h"
@@ -244,8 +245,8 @@ TEST_P(InvReportDataTest, WizardReadsOnlyTheOptionsTheReportOffers)
     EXPECT_EQ(w->lboReports->currentRow(), 0);
     EXPECT_EQ(w->GetPeriod(), 3);
     EXPECT_EQ(w->GetYear(), 2008);
-    w->cboWarehouse->setCurrentIndex(w->cboWarehouse->findText("Main"));
-    w->cboItemType->setCurrentIndex(w->cboItemType->findText("Hardware"));
+    test::chooseText(w->cboWarehouse, "Main");
+    test::chooseText(w->cboItemType, "Hardware");
     EXPECT_EQ(w->selection(), "Warehouse: Main     Type: Hardware");
     w->lboReports->setCurrentRow(1); // Value by Item /Warehouse: the type only
     w->btnNextClick();

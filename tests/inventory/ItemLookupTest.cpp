@@ -3,6 +3,7 @@
 // '_' taken literally, the caller's filter and the type combo narrow the
 // choice, and the item field of the entry forms refuses suspended items.
 #include "support/MasterRows.h"
+#include "support/LookupChoice.h"
 
 #include "inventory/ItemEdit.h"
 #include "inventory/ItemRules.h"
@@ -124,7 +125,7 @@ TEST_P(ItemLookupTest, ListFilterIsTheBaseAndTheTypeNarrowsIt)
     whenShown([&] {
         TfrmItemSearch* dlg = TfrmItemSearch::instance();
         seen << dlg->editFindItemDescription->text() + ":" + rows();
-        dlg->cboItemType->setCurrentIndex(dlg->cboItemType->findData(tools));
+        dlg->cboItemType->chooseKey(tools);
         dlg->cboItemTypeClick();
         seen << rows();
         QTest::keyClick(dlg->cboItemType, Qt::Key_Delete);

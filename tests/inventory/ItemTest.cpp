@@ -1,6 +1,7 @@
 // Items: numbering from the item counter, the save rules as a table of cases,
 // copy, the delete refusals, the list's filter, sort and print, on both engines.
 #include "support/MasterRows.h"
+#include "support/LookupChoice.h"
 
 #include "inventory/ItemForm.h"
 #include "inventory/ItemRules.h"
@@ -75,9 +76,8 @@ public:
     }
     static void chooseType(TfrmItem& form, int typeId)
     {
-        const int row = form.cboItemType->findData(typeId);
-        form.cboItemType->setCurrentIndex(row);
-        emit form.cboItemType->activated(row);
+        form.cboItemType->chooseKey(typeId);
+        emit form.cboItemType->activated(test::chosenRow(form.cboItemType));
     }
     static void typeAccount(TfrmItem& form, const QString& prefix, const QString& number)
     {
@@ -451,7 +451,7 @@ TEST_P(ItemTest, FilterSortAndPrint)
     EXPECT_EQ(shown(), QStringList({"A1", "C3", "D4"})) << "a flag never set counts as not suspended";
     EXPECT_EQ(list->windowTitle(), "Items (Filtered)");
     filter->show();
-    filter->cboItemType->setCurrentIndex(filter->cboItemType->findData(weighted));
+    filter->cboItemType->chooseKey(weighted);
     filter->btnOKClick();
     EXPECT_EQ(shown(), QStringList({"C3", "D4"}));
 

@@ -1,6 +1,7 @@
 // Entry of inventory receipts and adjustments (the document model and its
 // windows), their lists and the posting dialogs.
 #include "inventory/InvAdjustmentForm.h"
+#include "support/LookupChoice.h"
 #include "inventory/InvReceiptForm.h"
 #include "inventory/ItemSearchForm.h"
 #include "documents/LineGrid.h"
@@ -360,7 +361,7 @@ TEST_P(StockEntryTest, WindowAsksBeforeDroppingLinesAndSavesOnOK)
         EXPECT_FALSE(f->close());
     }
     f->editAdjDescription->setText("Found stock");
-    f->cboWarehouse->setCurrentIndex(f->cboWarehouse->findData(1));
+    f->cboWarehouse->chooseKey(1);
     QPointer<QWidget> alive(f);
     f->btnOKClick();
     EXPECT_EQ(count("IAdjust"), 1);
@@ -430,7 +431,7 @@ TEST_P(StockEntryTest, ReceiptGridKeepsTypedNumbersOrRefusesThem)
         EXPECT_EQ(l.quantity, t.quantity) << t.text;
         EXPECT_EQ(l.unitCost ? std::optional<qint64>(l.unitCost->units()) : std::nullopt, t.costUnits) << t.text;
     }
-    f->cboWarehouse->setCurrentIndex(f->cboWarehouse->findData(1));
+    f->cboWarehouse->chooseKey(1);
     f->btnOKClick();
     ASSERT_EQ(count("IRecDet"), 1);
     EXPECT_EQ(test::valueOf(db(), "IRecDet", "ReceiptID", 0, "QtyReceived").toDouble(), 1500.0);

@@ -2,6 +2,7 @@
 // their controls: saving with its messages, the retained-earnings rule, the
 // close question, and the list's sub-account dimensions and filter dialog.
 #include "support/CompanyFixture.h"
+#include "support/LookupChoice.h"
 #include "support/FixtureRows.h"
 #include "support/ScriptedPrompt.h"
 
@@ -219,7 +220,7 @@ TEST_P(AccountFormTest, ListDimensionsAndFilterDialog)
     EXPECT_EQ(list->shownTable().recordCount(), 3);
 
     auto* filter = ledger::TfrmGLAccountsFilter::instance();
-    filter->cboType->setCurrentIndex(0); // Asset
+    filter->cboType->chooseKey(1); // Asset
     filter->rbNo->setChecked(true);
     filter->btnOKClick();
     EXPECT_TRUE(list->mnuFilter->isChecked());
@@ -274,7 +275,7 @@ TEST_P(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
     edit.edit->clear();
     edit.editExit();
     EXPECT_TRUE(value.isNull());
-    EXPECT_EQ(edit.combo->currentIndex(), -1);
+    EXPECT_EQ(test::chosenRow(edit.combo), -1);
 
     edit.chooseName(edit.combo->findText("Cash"));
     EXPECT_EQ(value, QVariant(cash));

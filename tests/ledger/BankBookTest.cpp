@@ -5,6 +5,7 @@
 // their rights, the menu and banks-list openers, and unposting a voucher whose
 // lines are reconciled.
 #include "support/CompanyFixture.h"
+#include "support/LookupChoice.h"
 #include "support/FixtureRows.h"
 #include "support/ScriptedPrompt.h"
 
@@ -181,7 +182,7 @@ TEST_P(BankBookTest, BankBookListsTheAccountWithItsRunningBalance)
     w->SetBankID(0);
     w->mnuRefreshClick();
     EXPECT_EQ(w->grid->rowCount(), 4);
-    EXPECT_EQ(w->cboBank->currentIndex(), -1);
+    EXPECT_EQ(test::chosenRow(w->cboBank), -1);
 }
 
 TEST_P(BankBookTest, OnlyTheLastLinesShowButEveryLineCountsInTheBalance)
@@ -225,7 +226,7 @@ TEST_P(BankBookTest, HomeCurrencyBankIsChosenByDefault)
     w->show();
     w->SetDefaultBankID();
     w->FormShow();
-    EXPECT_EQ(w->cboBank->currentIndex(), -1);
+    EXPECT_EQ(test::chosenRow(w->cboBank), -1);
     EXPECT_EQ(w->grid->rowCount(), 4) << "the grid as it was";
 }
 

@@ -2,6 +2,7 @@
 // delete refusals, the list with its bank book and reconciliation commands,
 // and the list print.
 #include "support/CompanyFixture.h"
+#include "support/LookupChoice.h"
 #include "support/FixtureRows.h"
 #include "support/ScriptedPrompt.h"
 
@@ -68,7 +69,7 @@ protected:
     }
     static void chooseCurrency(TfrmBank& form, const QString& name)
     {
-        form.setCurrency(form.cboCurrency->itemData(form.cboCurrency->findText(name)));
+        form.setCurrency(form.cboCurrency->QComboBox::itemData(form.cboCurrency->findText(name)));
     }
     static QString okRefusal(TfrmBank& form)
     {

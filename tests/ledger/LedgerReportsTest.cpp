@@ -1,6 +1,7 @@
 // The ledger reports on a small posted company: the trial balance, the general
 // ledger and two financial statements checked figure by figure, on both engines.
 #include "support/CompanyFixture.h"
+#include "support/LookupChoice.h"
 #include "support/FixtureRows.h"
 #include "support/ScriptedPrompt.h"
 
@@ -511,8 +512,8 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
         EXPECT_EQ(w.lblReportTitle->text(), "Income Statement");
         EXPECT_FALSE(w.cboSubAccount[0]->isHidden());
         EXPECT_TRUE(w.chkValidate->isChecked());
-        w.cboSubAccount[0]->setCurrentIndex(w.cboSubAccount[0]->findText("Branch A"));
-        w.cboSubAccount[2]->setCurrentIndex(w.cboSubAccount[2]->findText("Zone Z"));
+        test::chooseText(w.cboSubAccount[0], "Branch A");
+        test::chooseText(w.cboSubAccount[2], "Zone Z");
         w.btnNextClick();
         preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
         ASSERT_TRUE(preview);

@@ -2,6 +2,7 @@
 // list's New, the cheque run from the same dialog, the drill-down that opens
 // a cheque by its ID, deleting, and the list's columns.
 #include "PayablesFixture.h"
+#include "support/LookupChoice.h"
 
 #include "ledger/BanksForm.h"
 #include "payables/APChequeEntry.h"
@@ -1421,13 +1422,13 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
         // Typing the number picks the vendor; choosing a vendor writes its number.
         QTest::keyClicks(find->editVendor, "BETA");
         EXPECT_EQ(find->cboVendor->currentText(), "Beta Co");
-        find->cboVendor->setCurrentIndex(find->cboVendor->findText("Acme Supplies"));
-        emit find->cboVendor->activated(find->cboVendor->currentIndex());
+        test::chooseText(find->cboVendor, "Acme Supplies");
+        emit find->cboVendor->activated(test::chosenRow(find->cboVendor));
         EXPECT_EQ(find->editVendor->text(), "ACME");
         // Delete in the combo clears both.
         find->cboVendor->setFocus();
         QTest::keyClick(find->cboVendor, Qt::Key_Delete);
-        EXPECT_EQ(find->cboVendor->currentIndex(), 0);
+        EXPECT_TRUE(find->cboVendor->noneChosen());
         EXPECT_EQ(find->editVendor->text(), "");
         // A number that is no vendor's stops OK on the number.
         find->editVendor->setText(QString());

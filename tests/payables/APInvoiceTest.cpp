@@ -2,6 +2,7 @@
 // copy, a crashed entry), and posting into vendor balances and unposted
 // journal vouchers.
 #include "PayablesFixture.h"
+#include "support/LookupChoice.h"
 
 #include "database/CompanyDatabase.h"
 #include "documents/DocumentList.h"
@@ -1421,7 +1422,7 @@ TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
             QTest::keyClick(box, Qt::Key_Delete);
             EXPECT_EQ(box->currentIndex(), 0) << box->objectName().toStdString();
         }
-        f->cboCurrency->setCurrentIndex(f->cboCurrency->findText("Euro"));
+        test::chooseText(f->cboCurrency, "Euro");
         f->rbYes->setChecked(true);
         f->btnOKClick();
     });
@@ -1434,10 +1435,10 @@ TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
         auto* find = qobject_cast<payables::TfrmAPInvoicesFind*>(d);
         ASSERT_NE(find, nullptr);
         QTest::keyClicks(find->editVendor, "V1");
-        find->cboVendor->setCurrentIndex(1);
+        test::chooseRow(find->cboVendor, 1);
         find->cboVendor->setFocus();
         QTest::keyClick(find->cboVendor, Qt::Key_Delete);
-        EXPECT_EQ(find->cboVendor->currentIndex(), 0);
+        EXPECT_TRUE(find->cboVendor->noneChosen());
         EXPECT_EQ(find->editVendor->text(), "");
         find->reject();
     });

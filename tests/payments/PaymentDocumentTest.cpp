@@ -4,6 +4,7 @@
 // question on closing a new document typed into), the invoice column's pick
 // list, and the record lock a change of a stored document takes.
 #include "support/MasterRows.h"
+#include "support/LookupChoice.h"
 
 #include "payables/APChequeEntry.h"
 #include "payables/APChequeForm.h"
@@ -49,20 +50,19 @@ TEST(PaymentDocumentYear, FourDigitsShownAndTheLastTwoWhileEdited)
 
 TEST(PaymentDocumentBank, TheDocumentsBankOrTheEmptyItem)
 {
-    QComboBox combo;
-    combo.addItem(QString(), QVariant());
-    combo.addItem("First Bank", 1);
-    combo.addItem("Second Bank", 2);
+    ui::LookupCombo combo;
+    ui::fillLookup(
+        &combo, [] { return ui::LookupRows{{1, {"First Bank"}}, {2, {"Second Bank"}}}; }, ui::EmptyFirst{});
     struct Case {
         std::optional<int> bank;
         int index;
     };
     // A bank no longer listed shows as none.
     for (const Case& c : {Case{std::nullopt, 0}, Case{1, 1}, Case{2, 2}, Case{99, 0}}) {
-        combo.setCurrentIndex(1);
+        combo.chooseKey(1);
         payments::showDocumentBank(&combo, c.bank);
-        EXPECT_EQ(combo.currentIndex(), c.index) << (c.bank ? *c.bank : -1);
-        EXPECT_EQ(payments::documentBankAt(&combo, combo.currentIndex()), c.index == 0 ? std::nullopt : c.bank);
+        EXPECT_EQ(test::chosenRow(&combo), c.index) << (c.bank ? *c.bank : -1);
+        EXPECT_EQ(payments::chosenDocumentBank(&combo), c.index == 0 ? std::nullopt : c.bank);
     }
 }
 

@@ -1,6 +1,7 @@
 // The AR history report on a small fixture, on both engines: the selections
 // by period, year, dates, currency and customer, and the counts and totals.
 #include "ReceivablesFixture.h"
+#include "support/LookupChoice.h"
 
 #include "platform/report/PrinterService.h"
 #include "receivables/ARHistoryReport.h"
@@ -164,7 +165,7 @@ TEST_P(ARHistoryTest, WizardPreviewsTheHistory)
     QTest::keyClicks(w.editGLPeriod, "3");
     w.editGLYear->selectAll();
     QTest::keyClicks(w.editGLYear, "08");
-    w.cboCustomer->setCurrentIndex(w.cboCustomer->findText("acme Ltd"));
+    test::chooseText(w.cboCustomer, "acme Ltd");
     w.btnNextClick();
     auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
     ASSERT_TRUE(preview);

@@ -2,6 +2,7 @@
 // taxes and terms, the save's checks and its one transaction, the posted
 // invoice gate and Cancel, on both engines.
 #include "support/MasterRows.h"
+#include "support/LookupChoice.h"
 
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
@@ -766,7 +767,7 @@ TEST_P(ARInvoiceEntryTest, DeleteInTheWarehouseComboEmptiesIt)
     ASSERT_EQ(form->cboWarehouse->currentText(), "Main");
     QTest::keyClick(form->cboWarehouse, Qt::Key_Delete);
     EXPECT_FALSE(form->entry().header().warehouseId.has_value());
-    EXPECT_EQ(form->cboWarehouse->currentIndex(), -1);
+    EXPECT_EQ(test::chosenRow(form->cboWarehouse), -1);
     {
         ScriptedPrompt p;
         p.expect("Warehouse no longer exists");
@@ -774,7 +775,7 @@ TEST_P(ARInvoiceEntryTest, DeleteInTheWarehouseComboEmptiesIt)
     }
     ASSERT_FALSE(form.isNull()) << "the window stays open on the refusal";
     EXPECT_EQ(rowCount(db(), "ARInv"), 0);
-    form->cboWarehouse->setCurrentIndex(1);
+    test::chooseRow(form->cboWarehouse, 1);
     emit form->cboWarehouse->activated(1);
     EXPECT_EQ(form->entry().header().warehouseId, 3);
     form->btnOKClick();

@@ -1,6 +1,7 @@
 // AR payments on each engine: the line and amount rules of entry, and posting
 // into invoices, customer balances and unposted journal vouchers.
 #include "ReceivablesFixture.h"
+#include "support/LookupChoice.h"
 
 #include "platform/db/Query.h"
 #include "receivables/ARPayment.h"
@@ -1594,7 +1595,7 @@ TEST_P(ARPaymentPostingTest, ListToolbarContactCommandsAndFindDialog)
     // Cheque and customer that do not go together.
     EXPECT_FALSE([&] {
         find->editCustomer->setText("ACME");
-        find->cboCustomer->setCurrentIndex(find->cboCustomer->findText("Acme Retail"));
+        test::chooseText(find->cboCustomer, "Acme Retail");
         find->editCheque->setText("E1");
         prompt.expect("Cheque 'E1' not found for 'Acme Retail'");
         return find->btnOKClick();

@@ -2,6 +2,7 @@
 // the home-currency conversion, the Min Owing and Min Days Old selections and
 // the printed detail and summary reports, on both engines.
 #include "ReceivablesFixture.h"
+#include "support/LookupChoice.h"
 
 #include "platform/db/Query.h"
 #include "platform/report/PrinterService.h"
@@ -323,7 +324,7 @@ TEST_P(AgedReceivablesTest, WizardPreviewsTheChosenReport)
         QTest::keyClicks(w.editMinOwing, "50");
         w.editMinDays->selectAll();
         QTest::keyClicks(w.editMinDays, "100");
-        w.cboCurrency->setCurrentIndex(w.cboCurrency->findText("Euro"));
+        test::chooseText(w.cboCurrency, "Euro");
         w.btnNextClick();
         auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
         ASSERT_TRUE(preview);
@@ -345,8 +346,8 @@ TEST_P(AgedReceivablesTest, WizardPreviewsTheChosenReport)
         QTest::keyClicks(w.editMinOwing, "0");
         w.editMinDays->selectAll();
         QTest::keyClicks(w.editMinDays, "0");
-        w.cboCurrency->setCurrentIndex(0);
-        w.cboCustomer->setCurrentIndex(w.cboCustomer->findText("beta Corp"));
+        w.cboCurrency->chooseNone();
+        test::chooseText(w.cboCustomer, "beta Corp");
         w.btnNextClick();
         preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
         ASSERT_TRUE(preview);

@@ -4,6 +4,7 @@
 // the form from a document, the types list) is tested over both in
 // tests/parties/PartyListTest.cpp.
 #include "ReceivablesFixture.h"
+#include "support/LookupChoice.h"
 
 #include "receivables/CustomerForm.h"
 #include "receivables/SalesmanForm.h"
@@ -70,7 +71,7 @@ TEST_P(CustomersListTest, FilterBySalesman)
     TfrmCustomersFilter* dlg = TfrmCustomersFilter::instance();
     // A salesman's customers only.
     QTimer::singleShot(0, [&] {
-        dlg->cboSalesman->setCurrentIndex(dlg->cboSalesman->findText("Ann Lee"));
+        test::chooseText(dlg->cboSalesman, "Ann Lee");
         dlg->btnOK->click();
     });
     list->mnuFilterClick();

@@ -1,5 +1,6 @@
 // The sales reports wizard and the printed sales-by reports and register.
 #include "SalesFixture.h"
+#include "support/LookupChoice.h"
 
 #include "platform/report/PrinterService.h"
 #include "platform/system/Error.h"
@@ -125,7 +126,7 @@ TEST_P(SalesReportsTest, WizardPagesAndPreview)
     // A combo left dropped down is closed with its highlighted entry, which the report takes.
     w.lboReports->setCurrentRow(6);
     w.btnNextClick();
-    w.cboItemType->setCurrentIndex(0);
+    w.cboItemType->chooseNone();
     w.cboItemType->showPopup();
     ASSERT_TRUE(w.cboItemType->view()->isVisible());
     const QModelIndex highlighted = w.cboItemType->model()->index(1, 0);
@@ -133,7 +134,7 @@ TEST_P(SalesReportsTest, WizardPagesAndPreview)
     const QString chosen = highlighted.data().toString();
     w.btnNextClick();
     EXPECT_FALSE(w.cboItemType->view()->isVisible());
-    EXPECT_EQ(w.cboItemType->currentIndex(), 1);
+    EXPECT_EQ(test::chosenRow(w.cboItemType), 1);
     preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pages().pages[0].byName("lblSelection")->text, "Type: " + chosen);
@@ -144,7 +145,7 @@ TEST_P(SalesReportsTest, WizardPagesAndPreview)
     w.hide();
     w.show();
     EXPECT_EQ(w.lboReports->currentRow(), 0);
-    EXPECT_EQ(w.cboItemType->currentIndex(), 0);
+    EXPECT_TRUE(w.cboItemType->noneChosen());
 }
 
 KT7_SALES_ENGINES(SalesReportsTest);

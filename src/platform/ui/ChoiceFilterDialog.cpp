@@ -1,6 +1,7 @@
 #include "platform/ui/ChoiceFilterDialog.h"
 
 #include "platform/ui/DialogButtons.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -23,7 +24,7 @@ ChoiceFilterDialog::ChoiceFilterDialog(const Setup& setup, QWidget* parent) : QD
     QList<Combo> all{{setup.comboName, setup.comboLabel, setup.comboMinimumWidth}};
     all.append(setup.moreCombos);
     for (const Combo& c : all) {
-        auto* box = new QComboBox(this);
+        auto* box = new LookupCombo(this);
         box->setObjectName(c.name);
         if (c.minimumWidth > 0) box->setMinimumWidth(c.minimumWidth);
         box->installEventFilter(this);
@@ -72,14 +73,12 @@ ChoiceFilterDialog::ChoiceFilterDialog(const Setup& setup, QWidget* parent) : QD
 
 int ChoiceFilterDialog::choiceAt(int i) const
 {
-    const QComboBox* box = combos_[i];
-    return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+    return combos_[i]->chosenKey().toInt();
 }
 
 void ChoiceFilterDialog::setChoiceAt(int i, int choice)
 {
-    const int at = combos_[i]->findData(choice);
-    combos_[i]->setCurrentIndex(at < 0 ? setup_.noneIndex : at);
+    combos_[i]->chooseKey(choice);
 }
 
 YesNoAll ChoiceFilterDialog::yesNoAll() const
@@ -101,7 +100,7 @@ void ChoiceFilterDialog::rememberChoices()
 
 void ChoiceFilterDialog::btnResetClick()
 {
-    for (QComboBox* box : combos_) box->setCurrentIndex(setup_.noneIndex);
+    for (LookupCombo* box : combos_) box->chooseNone();
     rbAll->setChecked(true);
     if (isVisible()) combo->setFocus();
 }
@@ -135,8 +134,8 @@ void ChoiceFilterDialog::execOver(QWidget* list)
 bool ChoiceFilterDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (auto* box = qobject_cast<QComboBox*>(watched); box && combos_.contains(box)) {
-            box->setCurrentIndex(setup_.noneIndex);
+        if (auto* box = qobject_cast<LookupCombo*>(watched); box && combos_.contains(box)) {
+            box->chooseNone();
             return true;
         }
     }

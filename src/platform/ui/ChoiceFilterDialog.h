@@ -9,11 +9,12 @@
 #include <QList>
 #include <QString>
 
-class QComboBox;
 class QPushButton;
 class QRadioButton;
 
 namespace kt7::ui {
+
+class LookupCombo;
 
 enum class YesNoAll { Yes, No, All };
 
@@ -40,15 +41,13 @@ public:
         QString groupName{};              // objectName of the group, if any
         QString yesName, noName, allName; // objectNames of the radio buttons
         Look look = Look::FormRow;
-        // The combos' index for "none": -1 (no item chosen) or 0 (an empty first item).
-        int noneIndex = -1;
         int comboMinimumWidth = 0; // of the first combo box; 0 for its own
         QList<Combo> moreCombos{};
     };
 
     explicit ChoiceFilterDialog(const Setup& setup, QWidget* parent = nullptr);
 
-    QComboBox* combo = nullptr; // the first combo box
+    LookupCombo* combo = nullptr; // the first combo box; each is a lookup, "none" its empty row or no row
     QRadioButton* rbYes = nullptr;
     QRadioButton* rbNo = nullptr;
     QRadioButton* rbAll = nullptr;
@@ -59,8 +58,8 @@ public:
     // The data of the chosen item of the first combo box; 0 when none is chosen.
     int choice() const { return choiceAt(0); }
     YesNoAll yesNoAll() const;
-    // Chooses the item whose data is `choice` (none when there is no such
-    // item) and the radio button.
+    // Chooses the row whose key is `choice` ("none" when there is no such
+    // row) and the radio button.
     void setChoices(int choice, YesNoAll yesNoAll);
 
     // Empties the combo boxes and selects "All".
@@ -79,17 +78,17 @@ protected:
     virtual void applyChoices() = 0;
     // Remembers the current choices for Cancel to put back.
     void rememberChoices();
-    // The combo boxes in the order given (the first is `combo`), the data of
-    // the item chosen in one (0 when none), and the item whose data is `choice`
-    // chosen in one (none when there is no such item).
-    QComboBox* comboAt(int i) const { return combos_[i]; }
+    // The combo boxes in the order given (the first is `combo`), the key of
+    // the row chosen in one (0 when none), and the row whose key is `choice`
+    // chosen in one ("none" when there is no such row).
+    LookupCombo* comboAt(int i) const { return combos_[i]; }
     int choiceAt(int i) const;
     void setChoiceAt(int i, int choice);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Setup setup_;
-    QList<QComboBox*> combos_;
+    QList<LookupCombo*> combos_;
     QList<int> savedChoices_;
     YesNoAll savedYesNoAll_ = YesNoAll::All;
 };

@@ -14,7 +14,9 @@
 #include <QListView>
 #include <QPointer>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 #include <memory>
 
 namespace kt7::ui {
@@ -39,37 +41,74 @@ QVariant keyOf(const QVariant& v)
     }
 }
 
+// The name order folds A-Z only: a text as that order compares it.
+QString orderFold(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return out;
+}
+
+// The texts a typed prefix is sought as past the window: each letter beyond
+// A-Z that has two cases in both (the order keeps them apart), A-Z as typed.
+QStringList caseVariants(const QString& text)
+{
+    constexpr int MostVariants = 16;
+    QStringList out{QString()};
+    for (const QChar c : text) {
+        const QChar lower = c.toLower(), upper = c.toUpper();
+        const bool both = c.unicode() >= 0x80 && lower != upper && out.size() * 2 <= MostVariants;
+        QStringList next;
+        for (const QString& s : std::as_const(out)) {
+            next << s + (both ? lower : c);
+            if (both) next << s + upper;
+        }
+        out = next;
+    }
+    return out;
+}
+
 // ------------------------------------------------------------ where rows come from
 
 // A run of consecutive rows, and whether it starts at the first row or ends
-// at the last; `found` tells whether the row asked for is among them.
+// at the last; `found` tells whether the row asked for is among them, and
+// `lostAt` where a row the table no longer holds stood among them.
 struct RowWindow {
     LookupRows rows;
     bool atStart = true;
     bool atEnd = true;
     bool found = false;
+    int lostAt = -1;
 };
 
 class RowSource {
 public:
     virtual ~RowSource() = default;
-    // The rows around `key` (from the first row when it is null or missing).
-    virtual RowWindow around(const QVariant& key) = 0;
+    // The rows around `key`; when the table has no such row, the rows around
+    // where `was` stood (a row read earlier), else from the first row.
+    virtual RowWindow around(const QVariant& key, const LookupRow* was = nullptr) = 0;
     // The last rows.
     virtual RowWindow atEnd() = 0;
     // Up to `count` rows after (or before) `row`, nearest first.
     virtual LookupRows next(const LookupRow& row, bool forward, int count) = 0;
-    // Whether the rows' order lets the table be searched by the first
-    // column's text, and the first row whose text starts with `text` (case aside).
+    // Whether the table can be searched by the first column's text, and the
+    // first row after `after` (from the first row when null) whose text
+    // starts with `text`, case aside.
     virtual bool searchable() const = 0;
-    virtual std::optional<LookupRow> firstStartingWith(const QString& text) = 0;
+    virtual std::optional<LookupRow> firstStartingWith(const QString& text, const LookupRow* after) = 0;
+    // The key of a row whose column `column` holds exactly `text`.
+    virtual std::optional<QVariant> keyWhere(int column, const QString& text) = 0;
+    // The row of `key`, wherever it stands.
+    virtual std::optional<LookupRow> rowWithKey(const QVariant& key) = 0;
 };
 
 // A table of the company, read by its index through a cursor: every read is
 // a seek on the index, so its cost does not grow with the table.
 class TableSource : public RowSource {
 public:
-    TableSource(db::Database& db, const LookupSource& source) : source_(source), cursor_(db, source.table), keyed_(db, source.table)
+    TableSource(db::Database& db, const LookupSource& source)
+        : source_(source), cursor_(db, source.table), keyed_(db, source.table), search_(db, source.table)
     {
         const db::TableDef& t = cursor_.definition();
         cursor_.setIndex(source.index);
@@ -81,17 +120,20 @@ public:
             if (!d) throw db::DbError(db::ErrGeneral, QStringLiteral("Field '%1' not found").arg(f), t.name, {}, f);
             fields_ << d;
         }
-        // A typed name is looked up in the table when the combo shows the
-        // index's first field as its first column.
+        // A typed name is sought on the index when the combo's first column
+        // begins with the index's first field; a shape that begins otherwise
+        // says which rows start with a text, read in the index's order.
         const db::IndexDef* index = nullptr;
         for (const db::IndexDef& i : t.indexes)
             if (source.index.isEmpty() ? i.primary : i.name.compare(source.index, Qt::CaseInsensitive) == 0) index = &i;
-        searchable_ = !source.shape && index && !source.fields.isEmpty() && !index->fields.isEmpty() &&
-                      index->fields.first().compare(source.fields.first(), Qt::CaseInsensitive) == 0;
+        seekable_ = !source.startingWith && index && !source.fields.isEmpty() && !index->fields.isEmpty() &&
+                    index->fields.first().compare(source.fields.first(), Qt::CaseInsensitive) == 0 &&
+                    t.field(source.fields.first())->type == db::FieldType::String;
         keyed_.setIndex(source.index);
+        search_.setIndex(source.index);
     }
 
-    RowWindow around(const QVariant& key) override
+    RowWindow around(const QVariant& key, const LookupRow* was) override
     {
         RowWindow w;
         LookupRows found;
@@ -100,6 +142,18 @@ public:
             found = rows(keyed_.readRows(nullptr, true, 1, fields_));
         }
         w.found = !found.isEmpty();
+        if (!w.found && was && was->rowId != 0 && !was->order.isEmpty()) {
+            // The row is gone: the rows that stood around it, with its place kept.
+            const db::OrderedRow at{was->rowId, was->order, {}};
+            LookupRows back = rows(cursor_.readRows(&at, false, RowsBefore, fields_));
+            const LookupRows ahead = rows(cursor_.readRows(&at, true, RowsAfter, fields_));
+            w.atStart = back.size() < RowsBefore;
+            w.atEnd = ahead.size() < RowsAfter;
+            std::reverse(back.begin(), back.end());
+            w.lostAt = int(back.size());
+            w.rows = back + ahead;
+            return w;
+        }
         if (!w.found) {
             w.rows = rows(cursor_.readRows(nullptr, true, RowsBefore + RowsAfter, fields_));
             w.atStart = true;
@@ -133,15 +187,57 @@ public:
         return rows(cursor_.readRows(&from, forward, count, fields_));
     }
 
-    bool searchable() const override { return searchable_; }
-    std::optional<LookupRow> firstStartingWith(const QString& text) override
+    bool searchable() const override { return seekable_ || bool(source_.startingWith); }
+    std::optional<LookupRow> firstStartingWith(const QString& text, const LookupRow* after) override
     {
-        if (!searchable_ || text.isEmpty()) return std::nullopt;
-        // The first row at or after the text in the index's order.
-        const db::OrderedRow from{0, {text}, {}};
-        const LookupRows found = rows(cursor_.readRows(&from, true, 1, fields_, true));
-        if (found.isEmpty() || !found.first().texts.value(0).startsWith(text, Qt::CaseInsensitive)) return std::nullopt;
+        if (text.isEmpty() || !searchable()) return std::nullopt;
+        const QStringList variants = caseVariants(text);
+        const db::OrderedRow from = after ? db::OrderedRow{after->rowId, after->order, {}} : db::OrderedRow{};
+        auto starts = [&](const LookupRows& found) { return !found.isEmpty() && found.first().texts.value(0).startsWith(text, Qt::CaseInsensitive); };
+        if (!seekable_) {
+            // The shape's own rule, every case of the text at once, walked in the index's order.
+            db::Filter f = source_.startingWith(variants.first());
+            for (int i = 1; i < variants.size(); ++i) f = f || source_.startingWith(variants[i]);
+            search_.setFilter(f);
+            const LookupRows found = rows(search_.readRows(after ? &from : nullptr, true, 1, fields_));
+            return starts(found) ? std::optional(found.first()) : std::nullopt;
+        }
+        // Each case of the text stands apart in the order: one seek each, the
+        // first row found in the order wins.
+        std::optional<LookupRow> best;
+        const QString afterText = after ? orderFold(after->order.value(0).toString()) : QString();
+        for (const QString& v : variants) {
+            const QString folded = orderFold(v);
+            LookupRows found;
+            if (after && afterText >= folded) {
+                found = rows(cursor_.readRows(&from, true, 1, fields_));
+            } else {
+                const db::OrderedRow at{0, {v}, {}};
+                found = rows(cursor_.readRows(&at, true, 1, fields_, true));
+            }
+            if (!starts(found)) continue;
+            const LookupRow& r = found.first();
+            if (!best || orderFold(r.order.value(0).toString()) < orderFold(best->order.value(0).toString())) best = r;
+        }
+        return best;
+    }
+
+    std::optional<LookupRow> rowWithKey(const QVariant& key) override
+    {
+        if (!isKey(key)) return std::nullopt;
+        keyed_.setFilter(db::Filter::eq(source_.key, key));
+        const LookupRows found = rows(keyed_.readRows(nullptr, true, 1, fields_));
+        if (found.isEmpty()) return std::nullopt;
         return found.first();
+    }
+
+    std::optional<QVariant> keyWhere(int column, const QString& text) override
+    {
+        if (column < 0 || column >= source_.fields.size() || source_.shape) return std::nullopt;
+        keyed_.setFilter(db::Filter::eq(source_.fields[column], text));
+        const LookupRows found = rows(keyed_.readRows(nullptr, true, 1, fields_));
+        if (found.isEmpty()) return std::nullopt;
+        return found.first().key;
     }
 
 private:
@@ -192,8 +288,9 @@ private:
     LookupSource source_;
     db::Table cursor_; // reads the rows in order; never opened, so it holds none itself
     db::Table keyed_;  // finds a key's row
+    db::Table search_; // finds a typed name by the shape's rule
     QList<const db::FieldDef*> fields_; // the key, then the fields shown
-    bool searchable_ = false;
+    bool seekable_ = false;
 };
 
 // A short list read whole each time.
@@ -201,7 +298,7 @@ class ListSource : public RowSource {
 public:
     explicit ListSource(LookupReader read) : read_(std::move(read)) {}
 
-    RowWindow around(const QVariant& key) override
+    RowWindow around(const QVariant& key, const LookupRow* = nullptr) override
     {
         RowWindow w;
         w.rows = read_();
@@ -212,7 +309,19 @@ public:
     RowWindow atEnd() override { return around({}); }
     LookupRows next(const LookupRow&, bool, int) override { return {}; }
     bool searchable() const override { return false; }
-    std::optional<LookupRow> firstStartingWith(const QString&) override { return std::nullopt; }
+    std::optional<LookupRow> firstStartingWith(const QString&, const LookupRow*) override { return std::nullopt; }
+    std::optional<LookupRow> rowWithKey(const QVariant& key) override
+    {
+        for (const LookupRow& r : read_())
+            if (r.key == key) return r;
+        return std::nullopt;
+    }
+    std::optional<QVariant> keyWhere(int column, const QString& text) override
+    {
+        for (const LookupRow& r : read_())
+            if (r.texts.value(column) == text) return r.key;
+        return std::nullopt;
+    }
 
 private:
     LookupReader read_;
@@ -221,9 +330,10 @@ private:
 // ------------------------------------------------------------ the combo's model
 
 // The combo's rows: an empty first row when asked (while the window starts at
-// the table's first row), the window of rows read, then chosen rows the
-// window does not hold (a row the table lost, or the row chosen before the
-// window moved, until the choice moves on).
+// the table's first row), the window of rows read (a chosen row the table
+// lost kept in its place among them), then the row chosen before the window
+// moved when the window does not hold it. A kept row goes once the choice
+// moves on.
 class LookupModel : public QAbstractTableModel {
 public:
     LookupModel(QComboBox* combo) : QAbstractTableModel(combo), combo_(combo) {}
@@ -240,9 +350,12 @@ public:
     }
 
     bool filled() const { return filled_; }
+    // While the list's scroll bar is dragged, its ends read the table's ends
+    // rather than the next rows.
+    void setDragging(bool dragging) { dragging_ = dragging; }
     bool atStart() const { return atStart_; }
     bool atEnd() const { return atEnd_; }
-    bool hasPinned() const { return !pinned_.isEmpty(); }
+    bool hasPinned() const { return !pinned_.isEmpty() || lost_ >= 0; }
     int firstWindowRow() const { return emptyShown() ? 1 : 0; }
     int lastWindowRow() const { return firstWindowRow() + int(rows_.size()) - 1; }
 
@@ -261,6 +374,11 @@ public:
         atStart_ = w.atStart;
         atEnd_ = w.atEnd;
         pinned_.clear();
+        lost_ = -1;
+        if (chosen && w.lostAt >= 0 && w.lostAt <= rows_.size()) {
+            rows_.insert(w.lostAt, *chosen);
+            lost_ = w.lostAt;
+        }
         keyRows_.clear();
         for (const LookupRow& r : std::as_const(rows_)) columns_ = std::max(columns_, int(r.texts.size()));
         const bool first = !filled_;
@@ -278,17 +396,25 @@ public:
         return true;
     }
 
-    // Drops the pinned rows the choice has left.
+    // Drops the kept rows the choice has left.
     void unpin()
     {
-        if (pinned_.isEmpty()) return;
-        const int first = pinnedRow();
         const int at = combo_->currentIndex();
-        if (at >= first) return;
-        beginRemoveRows({}, first, rowCount() - 1);
-        pinned_.clear();
-        keyRows_.clear();
-        endRemoveRows();
+        if (!pinned_.isEmpty() && at < pinnedRow()) {
+            const int first = pinnedRow();
+            beginRemoveRows({}, first, rowCount() - 1);
+            pinned_.clear();
+            keyRows_.clear();
+            endRemoveRows();
+        }
+        if (lost_ >= 0 && at != firstWindowRow() + lost_) {
+            const int row = firstWindowRow() + lost_;
+            beginRemoveRows({}, row, row);
+            rows_.removeAt(lost_);
+            lost_ = -1;
+            keyRows_.clear();
+            endRemoveRows();
+        }
     }
 
     // Reads the rows before the window (the empty row with them when they
@@ -306,6 +432,7 @@ public:
         }
         beginInsertRows({}, 0, added - 1);
         rows_ = more + rows_;
+        if (lost_ >= 0) lost_ += int(more.size());
         atStart_ = start;
         keyRows_.clear();
         endInsertRows();
@@ -351,6 +478,8 @@ public:
     }
 
     bool isEmptyKey(const QVariant& key) const { return empty_ && key == empty_->key; }
+    bool hasEmptyRow() const { return empty_.has_value(); }
+    QVariant emptyKey() const { return empty_ ? empty_->key : QVariant(); }
 
     // The row of `key`: among the rows shown, else the window moved to it
     // (read afresh when `fresh`); -1 when the table has no such row.
@@ -375,7 +504,7 @@ public:
         return parent.isValid() ? 0 : int(rows_.size() + pinned_.size()) + (emptyShown() ? 1 : 0);
     }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
-    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !atEnd_ && !rows_.isEmpty(); }
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !atEnd_ && !rows_.isEmpty() && !dragging_; }
     void fetchMore(const QModelIndex& parent) override
     {
         if (!parent.isValid()) readAfter();
@@ -457,14 +586,11 @@ public:
                 if (matches(rowAt(r))) return r;
             return -1;
         }
-        // The rows that start with the text follow one another in the
-        // table's order: the next one is the row just past the window, else
-        // the table's first one.
-        if (!atEnd_ && !rows_.isEmpty()) {
-            const LookupRows after = source_->next(rows_.last(), true, 1);
-            if (!after.isEmpty() && matches(after.first())) return rowOfKey(after.first().key, true);
-        }
-        const std::optional<LookupRow> found = source_->firstStartingWith(text);
+        // Past the window: the next row that starts with the text after it,
+        // else the table's first one.
+        if (!atEnd_ && !rows_.isEmpty())
+            if (const std::optional<LookupRow> after = source_->firstStartingWith(text, &rows_.last())) return rowOfKey(after->key, true);
+        const std::optional<LookupRow> found = source_->firstStartingWith(text, nullptr);
         if (!found) return -1;
         const int r = heldRow(found->key);
         return r >= 0 ? r : rowOfKey(found->key, true);
@@ -477,6 +603,8 @@ private:
     LookupRows rows_;   // the window, in the index's order
     LookupRows pinned_; // chosen rows the window does not hold
     bool atStart_ = true, atEnd_ = true;
+    int lost_ = -1;        // where a chosen row the table lost is kept in rows_, -1 when none
+    bool dragging_ = false;
     mutable QHash<QString, int> keyRows_; // key as text -> row, made when first needed
     int columns_ = 1;
     bool filled_ = false;
@@ -511,8 +639,10 @@ public:
         watchList();
         const int at = combo_->currentIndex();
         const bool first = !model_->filled();
-        const QVariant key = at >= 0 && at < model_->rowCount() ? model_->rowAt(at).key : QVariant();
-        RowWindow w = model_->source().around(model_->isEmptyKey(key) ? QVariant() : key); // a failure leaves the combo as it was
+        const std::optional<LookupRow> chosen = at >= 0 && at < model_->rowCount() ? std::optional(model_->rowAt(at)) : std::nullopt;
+        const QVariant key = chosen ? chosen->key : QVariant();
+        // A failure leaves the combo as it was.
+        RowWindow w = model_->isEmptyKey(key) ? model_->source().around({}) : model_->source().around(key, chosen ? &*chosen : nullptr);
         fresh_ = combo_->hasFocus();
         model_->show(std::move(w));
         if (first && combo_->currentIndex() < 0 && model_->rowCount() > 0) combo_->setCurrentIndex(0);
@@ -521,7 +651,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != combo_) return false;
+        if (watched != combo_) {
+            // Home and End in the open list go to the table's first and last rows.
+            if (watched == watched_.data() && event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->modifiers()) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Home || key == Qt::Key_End) {
+                    moveInOpenList(key == Qt::Key_End);
+                    return true;
+                }
+            }
+            return false;
+        }
         switch (event->type()) {
         case QEvent::FocusIn:
             // A new stay of the focus begins, unless it is only coming back from the combo's own list.
@@ -531,6 +671,14 @@ protected:
         case QEvent::MouseButtonDblClick:
             if (!fresh_) refill();
             break;
+        case QEvent::Wheel: {
+            // The wheel moves the choice as Up and Down do, past the window too.
+            if (combo_->isEditable()) break;
+            if (!fresh_) refill();
+            const int turned = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            if (turned != 0) moveInClosedCombo(turned < 0 ? Qt::Key_Down : Qt::Key_Up);
+            break;
+        }
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             if (!fresh_ && opensOrChooses(k)) refill();
@@ -607,14 +755,51 @@ private:
         return true;
     }
 
-    // The list read further back when scrolled to its top.
+    // The open list's current row on the table's first (or last) row.
+    void moveInOpenList(bool toEnd)
+    {
+        QAbstractItemView* view = watched_;
+        if (!view) return;
+        if (toEnd && !model_->atEnd()) model_->show(model_->source().atEnd());
+        if (!toEnd && !model_->atStart()) model_->show(model_->source().around({}));
+        const int row = toEnd ? model_->lastWindowRow() : 0;
+        if (row < 0 || row >= model_->rowCount()) return;
+        const QModelIndex index = model_->index(row, combo_->modelColumn());
+        view->setCurrentIndex(index);
+        view->scrollTo(index);
+    }
+
+    // The list read further back when scrolled to its top, and the table's
+    // first or last rows when its scroll bar is dragged to either end.
     void watchList()
     {
         QAbstractItemView* view = combo_->view();
         if (!view || view == watched_) return;
         watched_ = view;
-        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, view](int value) {
-            if (view != watched_ || value != view->verticalScrollBar()->minimum() || model_->atStart()) return;
+        view->installEventFilter(this);
+        QScrollBar* bar = view->verticalScrollBar();
+        connect(bar, &QScrollBar::sliderPressed, this, [this] { model_->setDragging(true); });
+        connect(bar, &QScrollBar::sliderReleased, this, [this, view] {
+            model_->setDragging(false);
+            // Let go at the bottom of rows that go on: the next ones are read.
+            if (view == watched_ && view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum() && model_->canFetchMore({}))
+                model_->fetchMore({});
+        });
+        connect(bar, &QScrollBar::valueChanged, this, [this, view, bar](int value) {
+            if (view != watched_ || jumping_) return;
+            if (bar->isSliderDown()) {
+                const bool toEnd = value == bar->maximum() && !model_->atEnd();
+                const bool toStart = value == bar->minimum() && !model_->atStart();
+                if (!toEnd && !toStart) return;
+                // The rows replaced move the bar themselves: not read as a drag.
+                jumping_ = true;
+                const QScopeGuard done([this] { jumping_ = false; });
+                model_->show(toEnd ? model_->source().atEnd() : model_->source().around({}));
+                if (toEnd) view->scrollToBottom();
+                else view->scrollToTop();
+                return;
+            }
+            if (value != bar->minimum() || model_->atStart()) return;
             const QModelIndex top = view->indexAt(QPoint(1, 1));
             const int added = model_->readBefore();
             if (added > 0) view->scrollTo(model_->index((top.isValid() ? top.row() : 0) + added, 0), QAbstractItemView::PositionAtTop);
@@ -628,6 +813,7 @@ private:
     QElapsedTimer typedAt_;
     std::function<void()> filled_; // whenLookupFilled()
     bool fresh_ = false;           // refilled since the focus entered the combo
+    bool jumping_ = false;         // the list's rows being replaced by a drag to an end
 };
 
 LookupFiller* fillerOf(QComboBox* combo)
@@ -637,7 +823,7 @@ LookupFiller* fillerOf(QComboBox* combo)
     return nullptr;
 }
 
-void fill(QComboBox* combo, std::unique_ptr<RowSource> source, const std::optional<EmptyFirst>& empty)
+void fill(LookupCombo* combo, std::unique_ptr<RowSource> source, const std::optional<EmptyFirst>& empty)
 {
     LookupFiller* filler = fillerOf(combo);
     if (!filler) {
@@ -655,17 +841,17 @@ void fill(QComboBox* combo, std::unique_ptr<RowSource> source, const std::option
 
 } // namespace
 
-void fillLookup(QComboBox* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty)
+void fillLookup(LookupCombo* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty)
 {
     fill(combo, std::make_unique<TableSource>(db, source), empty);
 }
 
-void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFirst>& empty)
+void fillLookup(LookupCombo* combo, LookupReader read, const std::optional<EmptyFirst>& empty)
 {
     fill(combo, std::make_unique<ListSource>(std::move(read)), empty);
 }
 
-void whenLookupFilled(QComboBox* combo, std::function<void()> filled)
+void whenLookupFilled(LookupCombo* combo, std::function<void()> filled)
 {
     if (LookupFiller* filler = fillerOf(combo)) filler->setFilled(filled);
     filled();
@@ -686,18 +872,96 @@ bool movesInClosedCombo(int key)
     }
 }
 
-void refillLookup(QComboBox* combo)
+void refillLookup(LookupCombo* combo)
 {
     if (LookupFiller* filler = fillerOf(combo)) filler->refill();
 }
 
-int findLookupKey(QComboBox* combo, const QVariant& key)
+LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {}
+
+QVariant LookupCombo::chosenKey() const
 {
-    LookupFiller* filler = fillerOf(combo);
-    if (!filler) return combo->findData(key);
-    // No key: null, or the 0 the forms hold for none (unless it is the empty row's own key).
-    if (!key.isValid() || key.isNull() || (key == QVariant(0) && !filler->model()->isEmptyKey(key))) return -1;
-    return filler->model()->rowOfKey(key, true);
+    const int at = QComboBox::currentIndex();
+    if (at < 0) return {};
+    if (LookupFiller* filler = fillerOf(const_cast<LookupCombo*>(this))) return filler->model()->rowAt(at).key;
+    return QComboBox::itemData(at);
+}
+
+bool LookupCombo::chooseKey(const QVariant& key)
+{
+    LookupFiller* filler = fillerOf(this);
+    int row = -1;
+    if (!filler) {
+        row = QComboBox::findData(key);
+    } else if (filler->model()->hasEmptyRow() && filler->model()->isEmptyKey(key)) {
+        chooseNone();
+        return true;
+    } else if (key.isValid() && !key.isNull() && key != QVariant(0)) {
+        row = filler->model()->rowOfKey(key, true);
+    }
+    if (row < 0) {
+        chooseNone();
+        return false;
+    }
+    QComboBox::setCurrentIndex(row);
+    return true;
+}
+
+bool LookupCombo::chooseByText(int column, const QString& text)
+{
+    LookupFiller* filler = fillerOf(this);
+    int row = -1;
+    if (!filler) {
+        row = QComboBox::findData(text, column == 0 ? int(Qt::DisplayRole) : Qt::UserRole + column, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    } else if (const std::optional<QVariant> key = filler->model()->source().keyWhere(column, text)) {
+        row = filler->model()->rowOfKey(*key, true);
+    }
+    if (row < 0) {
+        chooseNone();
+        return false;
+    }
+    QComboBox::setCurrentIndex(row);
+    return true;
+}
+
+QString LookupCombo::textOfKey(const QVariant& key) const
+{
+    LookupFiller* filler = fillerOf(const_cast<LookupCombo*>(this));
+    if (!filler) {
+        const int at = QComboBox::findData(key);
+        return at < 0 ? QString() : itemText(at);
+    }
+    LookupModel* model = filler->model();
+    const int held = model->heldRow(key);
+    if (held >= 0) return model->rowAt(held).texts.value(0);
+    const std::optional<LookupRow> row = model->source().rowWithKey(key);
+    return row ? row->texts.value(0) : QString();
+}
+
+void LookupCombo::chooseNone()
+{
+    LookupFiller* filler = fillerOf(this);
+    if (filler && filler->model()->hasEmptyRow()) {
+        QComboBox::setCurrentIndex(filler->model()->rowOfKey(filler->model()->emptyKey(), false));
+        return;
+    }
+    QComboBox::setCurrentIndex(-1);
+}
+
+void LookupCombo::closeListChoosingHighlighted()
+{
+    if (!view() || !view()->isVisible()) return;
+    const int highlighted = view()->currentIndex().row();
+    hidePopup();
+    if (highlighted >= 0) QComboBox::setCurrentIndex(highlighted);
+}
+
+bool LookupCombo::noneChosen() const
+{
+    const QVariant key = chosenKey();
+    if (!key.isValid()) return true;
+    LookupFiller* filler = fillerOf(const_cast<LookupCombo*>(this));
+    return filler && filler->model()->isEmptyKey(key);
 }
 
 } // namespace kt7::ui

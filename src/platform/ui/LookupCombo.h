@@ -8,10 +8,14 @@
 // Reading: the combo holds a window of the table's rows in the order of an
 // index, around its chosen row, never the whole table: a visit reads that
 // window afresh in a few index seeks, whatever the table's size and whatever
-// else the company or the server is doing. Scrolling the list past either end
-// of the window reads the next rows; Home and End read the table's first and
-// last rows; a key found by findData or a typed name the window does not hold
-// is looked up in the table and the window moves to it.
+// else the company or the server is doing. Scrolling the list, the wheel or
+// the keys past either end of the window read the next rows; Home and End
+// (in the closed combo and in its open list) and the list's scroll bar
+// dragged to either end read the table's first and last rows; a key chosen
+// or a typed name the window does not hold is looked up in the table and the
+// window moves to it. A typed name is sought as the name order folds case
+// (A-Z) and in both cases of any other letter, so either case of any letter
+// finds the same rows in and past the window.
 //
 // When it refills: the first time the combo is opened (a click, Alt+Down,
 // Alt+Up, F4, Space) or typed into (a printable character, Up, Down, Page Up,
@@ -31,13 +35,14 @@
 // The combo's model holds one column per field shown (a table view as the
 // combo's list shows them all). A row's key is its item data (Qt::UserRole);
 // Qt::UserRole + 1 gives its second column's text.
+#include "platform/db/Filter.h"
+
+#include <QComboBox>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
-
-class QComboBox;
 
 namespace kt7::db {
 class Database;
@@ -56,6 +61,11 @@ struct LookupSource {
     // salesman's "First Last").
     std::function<QStringList(const QVariantList& values)> shape;
     QString shapeName;
+    // Optional, for a shape whose text does not begin with the first field's
+    // own: the rows whose shown text starts with `prefix` (A-Z case aside),
+    // so a typed name finds them past the window. Without it the shown text
+    // begins with the first field's, sought on the index.
+    std::function<db::Filter(const QString& prefix)> startingWith = {};
 };
 
 // One row of a lookup: its key and the texts of its columns (and, for a row
@@ -76,18 +86,59 @@ struct EmptyFirst {
 // Reads every row of a short lookup that is not a table's (throws its error).
 using LookupReader = std::function<LookupRows()>;
 
+// A combo box over a lookup. It holds a window of its table's rows, so a
+// row's position says nothing lasting: its choice is chosen, read, compared
+// and put back by key (the empty row's key included), never by position.
+// The position-based calls of QComboBox are not offered through this type.
+class LookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit LookupCombo(QWidget* parent = nullptr);
+
+    // The key of the row chosen (the empty row's key when it is chosen); an
+    // invalid QVariant when no row is chosen.
+    QVariant chosenKey() const;
+    // Chooses the row of `key`, the window read afresh around it (so a
+    // renamed row shows its new name); the empty row for its own key.
+    // "None" (chooseNone) when the key is empty (null, or the 0 the forms
+    // hold for none) or the table holds no row of it: never another row.
+    // Emits currentIndexChanged when the choice changes, as a program's
+    // choice does, never activated. True when a row holding the key is chosen.
+    bool chooseKey(const QVariant& key);
+    // Chooses the row whose column `column` holds exactly `text` (a party's
+    // number in its second column), looked up in the table past the window;
+    // "none" when no row holds it. True when one is chosen.
+    bool chooseByText(int column, const QString& text);
+    // The first column's text of the row of `key`, looked up in the table
+    // when the window does not hold it (the window stays); "" when none.
+    QString textOfKey(const QVariant& key) const;
+    // Chooses "none": the empty row when the combo has one, else no row.
+    void chooseNone();
+    // Closes the list when it is open, choosing the row highlighted in it.
+    void closeListChoosingHighlighted();
+    // Whether "none" is chosen: the empty row, or no row at all.
+    bool noneChosen() const;
+
+private:
+    using QComboBox::currentIndex;
+    using QComboBox::findData;
+    using QComboBox::itemData;
+    using QComboBox::setCurrentIndex;
+    using QComboBox::setCurrentText;
+};
+
 // Fills `combo` now from the table, around its choice, and installs the
 // refill rule above. Called again on the same combo (a new company, a new
 // source) the new source replaces the old one and reads now, keeping the
 // choice by its key.
-void fillLookup(QComboBox* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty = std::nullopt);
+void fillLookup(LookupCombo* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty = std::nullopt);
 // The same over rows `read` gives whole (a short list of the program's own).
-void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFirst>& empty = std::nullopt);
+void fillLookup(LookupCombo* combo, LookupReader read, const std::optional<EmptyFirst>& empty = std::nullopt);
 
 // Runs `filled` now and after every later fill of a combo given to
 // fillLookup that changed its rows (a hint shown while it offers nothing);
 // called again, the new `filled` replaces the old.
-void whenLookupFilled(QComboBox* combo, std::function<void()> filled);
+void whenLookupFilled(LookupCombo* combo, std::function<void()> filled);
 
 // The keys that move the choice of a closed combo (Up, Down, Page Up, Page
 // Down, Home, End): a lookup combo refills before them, and a lines grid's
@@ -97,11 +148,7 @@ bool movesInClosedCombo(int key);
 // Refills a combo given to fillLookup now, keeping its choice (for a form
 // that knows a row may have been added, e.g. when it looks one up by number).
 // Does nothing for another combo.
-void refillLookup(QComboBox* combo);
+void refillLookup(LookupCombo* combo);
 
-// The row of `key` in a combo given to fillLookup, the rows around it read
-// afresh (so a renamed row shows its new name); -1 when the table has no such
-// row. An empty key (null or 0) reads nothing and gives -1. Chooses nothing.
-int findLookupKey(QComboBox* combo, const QVariant& key);
 
 } // namespace kt7::ui

@@ -9,29 +9,26 @@
 
 namespace kt7::ui {
 
-NumberNameChoice::NumberNameChoice(QLineEdit* edit, QComboBox* combo, Lookups lookups, QWidget* dialog)
+NumberNameChoice::NumberNameChoice(QLineEdit* edit, LookupCombo* combo, Lookups lookups, QWidget* dialog)
     : QObject(dialog), edit_(edit), combo_(combo), lookups_(std::move(lookups))
 {
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { select(lookups_.idOfNumber(text)); });
     typed_ = takeWhenLeft(edit_, [this] { take(); });
     connect(combo_, &QComboBox::activated, this, [this](int index) {
-        edit_->setText(lookups_.numberOf(combo_->itemData(index).toInt()));
+        Q_UNUSED(index);
+        edit_->setText(lookups_.numberOf(combo_->chosenKey().toInt()));
         if (chosen) chosen();
     });
 }
 
 void NumberNameChoice::setQuiet(QWidget* button) { typed_->setQuiet(button); }
 
-int NumberNameChoice::id() const { return combo_->currentData().toInt(); }
+int NumberNameChoice::id() const { return combo_->chosenKey().toInt(); }
 
 void NumberNameChoice::select(int id)
 {
-    int at = id > 0 ? combo_->findData(id) : 0;
-    if (at < 0 && id > 0) {
-        refillLookup(combo_);
-        at = combo_->findData(id);
-    }
-    combo_->setCurrentIndex(std::max(0, at));
+    // Read afresh around the record, so one added since is found too.
+    combo_->chooseKey(id);
 }
 
 void NumberNameChoice::set(int id)

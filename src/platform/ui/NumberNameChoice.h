@@ -10,12 +10,12 @@
 #include <QString>
 #include <functional>
 
-class QComboBox;
 class QLineEdit;
 class QWidget;
 
 namespace kt7::ui {
 
+class LookupCombo;
 class TypedBox;
 
 class NumberNameChoice : public QObject {
@@ -25,7 +25,7 @@ public:
         std::function<QString(int)> numberOf;          // "" for none
         QString notFound;                              // "Item no. '%1' not found"
     };
-    NumberNameChoice(QLineEdit* edit, QComboBox* combo, Lookups lookups, QWidget* dialog);
+    NumberNameChoice(QLineEdit* edit, LookupCombo* combo, Lookups lookups, QWidget* dialog);
 
     // Leaving the edit for this button (the dialog's Reset) checks nothing,
     // as leaving it for Cancel.
@@ -35,9 +35,8 @@ public:
 
     // The chosen record's ID, 0 for none.
     int id() const;
-    // Chooses the record in the combo only (none where it has no such entry);
-    // a lookup combo (LookupCombo.h) lacking it is refilled first, the
-    // record being one added since.
+    // Chooses the record in the combo only (none where it has no such
+    // entry), the combo read afresh around it (a record added since included).
     void select(int id);
     // Chooses the record and writes its number into the edit.
     void set(int id);
@@ -49,7 +48,7 @@ public:
 
 private:
     QLineEdit* edit_;
-    QComboBox* combo_;
+    LookupCombo* combo_;
     Lookups lookups_;
     TypedBox* typed_ = nullptr;
 };

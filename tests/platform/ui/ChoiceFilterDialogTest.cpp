@@ -1,4 +1,6 @@
 #include "platform/ui/ChoiceFilterDialog.h"
+#include "platform/ui/LookupCombo.h"
+#include "support/LookupChoice.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -9,15 +11,19 @@ using namespace kt7::ui;
 
 namespace {
 
+// Two rows keyed `a` and `b`, an empty first row keyed 0 when asked.
+void fillTwo(LookupCombo* box, int a, const QString& aText, int b, const QString& bText, bool emptyRow)
+{
+    fillLookup(box, [=] { return LookupRows{{a, {aText}}, {b, {bText}}}; }, emptyRow ? std::optional(EmptyFirst{0}) : std::nullopt);
+    box->chooseNone();
+}
+
 // A list's filter dialog over two choices, 7 and 9, noting what OK applied.
 class ProbeFilter : public ChoiceFilterDialog {
 public:
-    explicit ProbeFilter(const Setup& setup) : ChoiceFilterDialog(setup)
+    ProbeFilter(const Setup& setup, bool emptyRow) : ChoiceFilterDialog(setup)
     {
-        if (setup.noneIndex == 0) combo->addItem(QString(), 0);
-        combo->addItem(QStringLiteral("Seven"), 7);
-        combo->addItem(QStringLiteral("Nine"), 9);
-        combo->setCurrentIndex(setup.noneIndex);
+        fillTwo(combo, 7, QStringLiteral("Seven"), 9, QStringLiteral("Nine"), emptyRow);
     }
     void open() { rememberChoices(); }
     QList<QPair<int, YesNoAll>> applied;
@@ -26,7 +32,7 @@ protected:
     void applyChoices() override { applied.append({choice(), yesNoAll()}); }
 };
 
-ChoiceFilterDialog::Setup setup(ChoiceFilterDialog::Look look, int noneIndex)
+ChoiceFilterDialog::Setup setup(ChoiceFilterDialog::Look look)
 {
     return {.windowName = QStringLiteral("frmProbeFilter"),
             .caption = QStringLiteral("Probe Filter"),
@@ -37,14 +43,14 @@ ChoiceFilterDialog::Setup setup(ChoiceFilterDialog::Look look, int noneIndex)
             .yesName = QStringLiteral("rbYes"),
             .noName = QStringLiteral("rbNo"),
             .allName = QStringLiteral("rbAll"),
-            .look = look,
-            .noneIndex = noneIndex};
+            .look = look};
 }
 
 } // namespace
 
 TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoices)
 {
+    // "None" is the combo's empty row where it has one, else no row.
     struct Case {
         ChoiceFilterDialog::Look look;
         int noneIndex;
@@ -52,7 +58,7 @@ TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoices)
     const Case cases[] = {{ChoiceFilterDialog::Look::FormRow, -1}, {ChoiceFilterDialog::Look::PlainRow, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.noneIndex);
-        ProbeFilter dlg(setup(c.look, c.noneIndex));
+        ProbeFilter dlg(setup(c.look), c.noneIndex == 0);
         EXPECT_EQ(dlg.combo->objectName(), "cboProbe");
         EXPECT_EQ(dlg.choice(), 0) << "none chosen at first";
         EXPECT_EQ(dlg.yesNoAll(), YesNoAll::All);
@@ -61,11 +67,11 @@ TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoices)
         dlg.setChoices(9, YesNoAll::No);
         EXPECT_EQ(dlg.choice(), 9);
         QTest::keyClick(dlg.combo, Qt::Key_Delete);
-        EXPECT_EQ(dlg.combo->currentIndex(), c.noneIndex);
+        EXPECT_EQ(kt7::test::chosenRow(dlg.combo), c.noneIndex);
         EXPECT_EQ(dlg.choice(), 0);
         EXPECT_TRUE(dlg.rbNo->isChecked()) << "Delete leaves the radio group alone";
         dlg.setChoices(42, YesNoAll::Yes);
-        EXPECT_EQ(dlg.combo->currentIndex(), c.noneIndex);
+        EXPECT_EQ(kt7::test::chosenRow(dlg.combo), c.noneIndex);
 
         // Cancel puts back what was remembered when the dialog opened.
         dlg.setChoices(9, YesNoAll::No);
@@ -91,24 +97,20 @@ TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoices)
         EXPECT_EQ(dlg.applied[0], qMakePair(7, YesNoAll::No));
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         dlg.btnResetClick();
-        EXPECT_EQ(dlg.combo->currentIndex(), c.noneIndex);
+        EXPECT_EQ(kt7::test::chosenRow(dlg.combo), c.noneIndex);
         EXPECT_TRUE(dlg.rbAll->isChecked());
     }
 }
 
 TEST(ChoiceFilterDialog, EveryComboIsEmptiedResetAndPutBackAndOKRemembersWhatItApplied)
 {
-    ChoiceFilterDialog::Setup s = setup(ChoiceFilterDialog::Look::FormRow, -1);
+    ChoiceFilterDialog::Setup s = setup(ChoiceFilterDialog::Look::FormRow);
     s.moreCombos = {{QStringLiteral("cboSecond"), QStringLiteral("Second:"), 0}, {QStringLiteral("cboThird"), QStringLiteral("Third:"), 0}};
-    ProbeFilter dlg(s);
-    auto* second = dlg.findChild<QComboBox*>("cboSecond");
-    auto* third = dlg.findChild<QComboBox*>("cboThird");
+    ProbeFilter dlg(s, false);
+    auto* second = dlg.findChild<LookupCombo*>("cboSecond");
+    auto* third = dlg.findChild<LookupCombo*>("cboThird");
     ASSERT_TRUE(second && third);
-    for (QComboBox* box : {second, third}) {
-        box->addItem(QStringLiteral("Two"), 2);
-        box->addItem(QStringLiteral("Three"), 3);
-        box->setCurrentIndex(-1);
-    }
+    for (LookupCombo* box : {second, third}) fillTwo(box, 2, QStringLiteral("Two"), 3, QStringLiteral("Three"), false);
     // Tab goes from combo to combo, then to the group.
     auto nextTab = [](QWidget* w) {
         do w = w->nextInFocusChain();
@@ -119,19 +121,19 @@ TEST(ChoiceFilterDialog, EveryComboIsEmptiedResetAndPutBackAndOKRemembersWhatItA
     for (int i = 0; i + 1 < order.size(); ++i) EXPECT_EQ(nextTab(order[i]), order[i + 1]) << "tab order " << i;
 
     dlg.setChoices(9, YesNoAll::Yes);
-    second->setCurrentIndex(0);
-    third->setCurrentIndex(1);
+    second->chooseKey(2);
+    third->chooseKey(3);
     QTest::keyClick(second, Qt::Key_Delete);
-    EXPECT_EQ(second->currentIndex(), -1) << "Delete empties any of the combos";
-    EXPECT_EQ(third->currentIndex(), 1);
+    EXPECT_EQ(kt7::test::chosenRow(second), -1) << "Delete empties any of the combos";
+    EXPECT_EQ(third->chosenKey(), 3);
     EXPECT_EQ(dlg.choice(), 9);
 
     // OK remembers what it applied: a later Cancel puts that back.
-    second->setCurrentIndex(1);
+    second->chooseKey(3);
     dlg.btnOKClick();
     dlg.setChoices(7, YesNoAll::No);
-    second->setCurrentIndex(-1);
-    third->setCurrentIndex(0);
+    second->chooseNone();
+    third->chooseKey(2);
     dlg.btnCancelClick();
     EXPECT_EQ(dlg.choice(), 9);
     EXPECT_EQ(dlg.yesNoAll(), YesNoAll::Yes);
@@ -139,6 +141,6 @@ TEST(ChoiceFilterDialog, EveryComboIsEmptiedResetAndPutBackAndOKRemembersWhatItA
     EXPECT_EQ(third->currentData().toInt(), 3);
 
     dlg.btnResetClick();
-    for (QComboBox* box : {dlg.combo, second, third}) EXPECT_EQ(box->currentIndex(), -1) << box->objectName().toStdString();
+    for (LookupCombo* box : {dlg.combo, second, third}) EXPECT_EQ(kt7::test::chosenRow(box), -1) << box->objectName().toStdString();
     EXPECT_TRUE(dlg.rbAll->isChecked());
 }

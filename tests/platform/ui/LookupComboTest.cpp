@@ -1,5 +1,6 @@
 // A lookup combo refilled from its rows when opened or typed into.
 #include "platform/ui/LookupCombo.h"
+#include "support/LookupChoice.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,7 +20,7 @@ namespace {
 struct ComboWindow {
     QList<QPair<int, QString>> rows{{1, QStringLiteral("Anchor")}, {2, QStringLiteral("Bolt")}};
     QWidget window;
-    QComboBox* combo = new QComboBox;
+    ui::LookupCombo* combo = new ui::LookupCombo;
     QLineEdit* other = new QLineEdit;
     int fills = 0;
     bool failing = false; // the next reads fail, as a lost server's do
@@ -67,7 +68,7 @@ TEST(LookupCombo, OffersTheTableAsItIsWhenOpenedOrTypedIntoKeepingTheChoice)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         ComboWindow w;
-        w.combo->setCurrentIndex(1); // Bolt
+        test::chooseRow(w.combo, 1); // Bolt
         w.combo->setFocus();
         // Meanwhile another window renames the chosen row and adds one.
         w.other->setFocus();
@@ -93,7 +94,7 @@ TEST(LookupCombo, OffersTheTableAsItIsWhenOpenedOrTypedIntoKeepingTheChoice)
 TEST(LookupCombo, AChosenRowTheTableLostStaysChosenAsItWas)
 {
     ComboWindow w;
-    w.combo->setCurrentIndex(1); // Bolt
+    test::chooseRow(w.combo, 1); // Bolt
     w.rows.removeAt(1);
     w.other->setFocus();
     w.combo->setFocus();
@@ -123,7 +124,7 @@ TEST(LookupCombo, RefillsOnceWhileTheFocusStays)
 TEST(LookupCombo, TheChoiceIsKeptByItsKeyWhenRowsComeBeforeIt)
 {
     ComboWindow w;
-    w.combo->setCurrentIndex(1); // Bolt, id 2
+    test::chooseRow(w.combo, 1); // Bolt, id 2
     w.other->setFocus();
     w.rows[1].second = QStringLiteral("Bolt M8");
     w.rows.append({3, QStringLiteral("Zinc")});
@@ -143,7 +144,7 @@ TEST(LookupCombo, TheChoiceIsKeptByItsKeyWhenRowsComeBeforeIt)
 TEST(LookupCombo, ADigitTypedRefillsAndFindsARowAddedMeanwhile)
 {
     ComboWindow w;
-    w.combo->setCurrentIndex(1);
+    test::chooseRow(w.combo, 1);
     w.other->setFocus();
     w.rows.append({7, QStringLiteral("3M")});
     w.combo->setFocus();
@@ -159,14 +160,14 @@ TEST(LookupCombo, ADigitTypedRefillsAndFindsARowAddedMeanwhile)
 TEST(LookupCombo, ARefillThatFailsLeavesTheComboAsItWas)
 {
     ComboWindow w;
-    w.combo->setCurrentIndex(1); // Bolt
+    test::chooseRow(w.combo, 1); // Bolt
     w.other->setFocus();
     w.failing = true;
     w.combo->setFocus();
     QSignalSpy changed(w.combo, &QComboBox::currentIndexChanged);
     EXPECT_THROW(ui::refillLookup(w.combo), std::runtime_error);
     EXPECT_EQ(w.names(), (QStringList{"Anchor", "Bolt"}));
-    EXPECT_EQ(w.combo->currentIndex(), 1);
+    EXPECT_EQ(test::chosenRow(w.combo), 1);
     EXPECT_EQ(w.combo->currentText(), QStringLiteral("Bolt"));
     EXPECT_EQ(w.combo->currentData().toInt(), 2);
     w.failing = false;
@@ -182,20 +183,20 @@ TEST(LookupCombo, ARefillThatFailsLeavesTheComboAsItWas)
 TEST(LookupCombo, TheEmptyFirstRowAndALostChoice)
 {
     QWidget window;
-    auto* combo = new QComboBox(&window);
+    auto* combo = new ui::LookupCombo(&window);
     ui::LookupRows rows{{1, {"Anchor"}}, {2, {"Bolt"}}};
     ui::fillLookup(combo, [&rows] { return rows; }, ui::EmptyFirst{0});
     EXPECT_EQ(combo->count(), 3);
-    EXPECT_EQ(combo->currentIndex(), 0) << "a new lookup stands on its first row, as an emptied combo given rows does";
-    EXPECT_EQ(combo->itemData(0), QVariant(0));
-    EXPECT_EQ(combo->findData(2), 2);
-    combo->setCurrentIndex(2);
+    EXPECT_EQ(test::chosenRow(combo), 0) << "a new lookup stands on its first row, as an emptied combo given rows does";
+    EXPECT_EQ(static_cast<QComboBox*>(combo)->itemData(0), QVariant(0));
+    EXPECT_EQ(static_cast<QComboBox*>(combo)->findData(2), 2);
+    test::chooseRow(combo, 2);
     rows.removeAt(1);
     ui::refillLookup(combo);
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Bolt"));
     EXPECT_EQ(combo->currentData(), QVariant(2));
-    EXPECT_EQ(combo->findData(0), 0);
+    EXPECT_EQ(static_cast<QComboBox*>(combo)->findData(0), 0);
 }
 
 // A letter typed into the closed combo chooses the next row whose name starts
@@ -213,7 +214,7 @@ TEST(LookupCombo, ALetterTypedChoosesTheRowItsNameStartsWith)
     };
     for (const auto& c : cases) {
         ComboWindow w; // a new combo a case: no earlier letter is searched with it
-        w.combo->setCurrentIndex(w.combo->findData(c.chosen));
+        w.combo->chooseKey(c.chosen);
         w.combo->setFocus();
         QTest::keyClick(w.combo, c.key);
         EXPECT_EQ(w.combo->currentData().toInt(), c.expected) << "chosen " << c.chosen << ", typed key " << int(c.key);

@@ -1,6 +1,8 @@
 // A record chosen by number or by name in a filter dialog.
 #include "platform/system/Error.h"
 #include "platform/ui/LookupCombo.h"
+#include "support/LookupChoice.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/NumberNameChoice.h"
 #include "platform/ui/TypedBoxes.h"
 #include "support/ScriptedPrompt.h"
@@ -24,7 +26,7 @@ struct ChoiceDialog {
     QMap<QString, int> ids{{"A1", 1}, {"B2", 2}, {"C3", 3}};
     QDialog dialog;
     QLineEdit* edit = new QLineEdit;
-    QComboBox* combo = new QComboBox;
+    ui::LookupCombo* combo = new ui::LookupCombo;
     QPushButton* reset = new QPushButton(QStringLiteral("Reset"));
     ui::NumberNameChoice* choice = nullptr;
     int chosen = 0, reloads = 0;
@@ -56,8 +58,8 @@ TEST(NumberNameChoice, TypingFollowsTheNumberAndPickingANameWritesItsNumber)
     EXPECT_EQ(d.choice->id(), 2);
     QTest::keyClick(d.edit, Qt::Key_Backspace); // "B": no such number
     EXPECT_EQ(d.choice->id(), 0);
-    EXPECT_EQ(d.combo->currentIndex(), 0);
-    emit d.combo->activated(1);
+    EXPECT_EQ(test::chosenRow(d.combo), 0);
+    test::chooseRow(d.combo, 1, true);
     EXPECT_EQ(d.edit->text(), "A1");
     EXPECT_EQ(d.chosen, 1);
     d.choice->set(2);
