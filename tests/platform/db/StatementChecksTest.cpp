@@ -258,6 +258,23 @@ TEST_P(EngineTest, AStatementKeptPastItsCompanysCloseAnswersAsAnInactiveOne)
     }
 }
 
+// A query run and never read, kept past its company's close, gives an empty
+// value for its column rather than saying the column is not there.
+TEST_P(EngineTest, AnUnreadQueryKeptPastItsCompanysCloseGivesAnEmptyValue)
+{
+    Query query(*db);
+    query.lines() << R"(SELECT "BankName" FROM "Bank")";
+    query.open();
+
+    db.reset(); // the company closes
+
+    QVariant v;
+    EXPECT_NO_THROW(v = query.value("BankName"));
+    EXPECT_FALSE(v.isValid());
+    EXPECT_EQ(query.asString("BankName"), QString());
+    EXPECT_FALSE(query.next());
+}
+
 // ---------------------------------------------------------------- text holding U+0000
 
 // Text holding U+0000 is no text on either engine: a write of a field
