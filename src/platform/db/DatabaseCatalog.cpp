@@ -184,14 +184,15 @@ bool Database::tableExists(const QString& table) const
 {
     const QString bare = bareTableName(table);
     const Engine e = engine();
-    QSqlQuery q = e == Engine::SQLite
-                      ? d_->run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND %1 = %2")
-                                    .arg(sql::foldColumn(e, QStringLiteral("name")), sql::foldValue(e, QStringLiteral("?"))),
-                                {bare})
-                      : d_->run(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                               "WHERE n.nspname = 'public' AND c.relkind = 'r' AND %1 = %2")
-                                    .arg(sql::foldColumn(e, QStringLiteral("c.relname")), sql::foldValue(e, QStringLiteral("CAST(? AS text)"))),
-                                {bare});
+    QSqlQuery q =
+        e == Engine::SQLite
+            ? d_->run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND %1 = %2")
+                          .arg(sql::foldColumn(e, QStringLiteral("name")), sql::foldValue(e, QStringLiteral("?"))),
+                      {bare})
+            : d_->run(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = 'public' AND c.relkind = 'r' AND %1 = %2")
+                          .arg(sql::foldColumn(e, QStringLiteral("c.relname")), sql::foldValue(e, QStringLiteral("CAST(? AS text)"))),
+                      {bare});
     return q.next();
 }
 

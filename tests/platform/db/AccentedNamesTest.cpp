@@ -16,8 +16,8 @@ using kt7::test::EngineTest;
 namespace {
 
 const QStringList kAccented = {
-    QStringLiteral("Ökotech GmbH"),  QStringLiteral("Überseehandel AG"), QStringLiteral("Ørsted Parts"),
-    QStringLiteral("àbc Trading"),   QStringLiteral("école du Nord"),    QStringLiteral("Çelik Ltd"),
+    QStringLiteral("Ökotech GmbH"), QStringLiteral("Überseehandel AG"), QStringLiteral("Ørsted Parts"),
+    QStringLiteral("àbc Trading"),  QStringLiteral("école du Nord"),    QStringLiteral("Çelik Ltd"),
 };
 
 struct Bank {
@@ -29,10 +29,11 @@ struct Bank {
 // marks, with the six accented names written among them.
 QList<Bank> fillBanks(Database& db)
 {
-    QStringList names = {QStringLiteral("Oekotech AG"),   QStringLiteral("OK Corral Ltd"), QStringLiteral("okapi Trading"),
+    QStringList names = {QStringLiteral("Oekotech AG"),    QStringLiteral("OK Corral Ltd"), QStringLiteral("okapi Trading"),
                          QStringLiteral("Ecole Supplies"), QStringLiteral("Zeta Works"),    QStringLiteral("zz Last Ascii")};
     for (int i = 1; names.size() < 127; ++i)
-        names << QStringLiteral("%1 Supply %2").arg(i % 2 ? QStringLiteral("acme") : QStringLiteral("ACME")).arg(i, 3, 10, QLatin1Char('0'));
+        names
+            << QStringLiteral("%1 Supply %2").arg(i % 2 ? QStringLiteral("acme") : QStringLiteral("ACME")).arg(i, 3, 10, QLatin1Char('0'));
     for (int k = 0; k < kAccented.size(); ++k) names.insert(10 + 20 * k, kAccented[k]);
     QList<Bank> banks;
     db.transaction([&] {

@@ -40,7 +40,8 @@ TEST_P(AccentedLookupComboTest, AnAccentedVendorIsChosenByKeyAndDownFromHomeReac
     // 127 ASCII vendors and the six accented ones among them; id = written order.
     QStringList names;
     for (int i = 1; i <= 127; ++i)
-        names << QStringLiteral("%1 Supply %2").arg(i % 2 ? QStringLiteral("acme") : QStringLiteral("ACME")).arg(i, 3, 10, QLatin1Char('0'));
+        names
+            << QStringLiteral("%1 Supply %2").arg(i % 2 ? QStringLiteral("acme") : QStringLiteral("ACME")).arg(i, 3, 10, QLatin1Char('0'));
     for (int k = 0; k < kAccented.size(); ++k) names.insert(10 + 20 * k, kAccented[k]);
     db().transaction([&] {
         for (int i = 0; i < names.size(); ++i) {
