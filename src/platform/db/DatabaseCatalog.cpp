@@ -183,11 +183,16 @@ QList<TableDef> Database::readCatalog() const
 bool Database::tableExists(const QString& table) const
 {
     const QString bare = bareTableName(table);
-    QSqlQuery q = engine() == Engine::SQLite
-                      ? d_->run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"), {bare})
-                      : d_->run(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                               "WHERE n.nspname = 'public' AND c.relkind = 'r' AND lower(c.relname) = lower(?)"),
-                                {bare});
+    const Engine e = engine();
+    QSqlQuery q =
+        e == Engine::SQLite
+            ? d_->run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND %1 = %2")
+                          .arg(sql::foldColumn(e, QStringLiteral("name")), sql::foldValue(e, QStringLiteral("?"))),
+                      {bare})
+            : d_->run(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = 'public' AND c.relkind = 'r' AND %1 = %2")
+                          .arg(sql::foldColumn(e, QStringLiteral("c.relname")), sql::foldValue(e, QStringLiteral("CAST(? AS text)"))),
+                      {bare});
     return q.next();
 }
 

@@ -60,7 +60,7 @@ std::optional<QString> serverTextWithBom(const QSqlQuery& q, int i)
 // back, finished, when the caller closes it or drops its last copy, so no
 // result (and on SQLite no read transaction) stays behind in the cache.
 // Once the session's connection has closed it is inactive and reads nothing.
-class KeptResult final : public QSqlResult {
+class KeptResult final : public QSqlResult, public SessionResult {
 public:
     KeptResult(std::shared_ptr<Database::Impl::Kept> k, const Database::Impl& session)
         : QSqlResult(k->query.driver()), k_(std::move(k)), session_(session.statements),
@@ -72,8 +72,13 @@ public:
         setSelect(q.isSelect());
         setActive(q.isActive());
         setAt(q.at());
+        session_->add(this);
     }
-    ~KeptResult() override { giveBack(); }
+    ~KeptResult() override
+    {
+        session_->remove(this);
+        giveBack();
+    }
     QVariant handle() const override { return session_->open() ? k_->query.result()->handle() : QVariant(); }
 
 protected:
@@ -97,6 +102,13 @@ protected:
     QSqlRecord record() const override { return const_cast<KeptResult*>(this)->open() ? k_->query.record() : QSqlRecord(); }
     QVariant lastInsertId() const override { return given_ || !session_->open() ? QVariant() : k_->query.lastInsertId(); }
     void detachFromResultSet() override { giveBack(); }
+    // Inactive at once, so that what a statement answers without reading
+    // (its size) is answered here, never by the driver that closed.
+    void connectionClosed() override
+    {
+        setActive(false);
+        setAt(QSql::BeforeFirstRow);
+    }
 
 private:
     // False, the result made inactive, once the connection has closed.
@@ -123,6 +135,76 @@ private:
     std::shared_ptr<SessionStatements> session_;
     bool server_;
     bool given_ = false;
+};
+
+// A statement of a server session (Database::statement()): the driver's own,
+// made, prepared, bound, run and read through this, so that the session can
+// make it inactive when its connection closes. Past the close it reads
+// nothing and answers as an inactive statement (no size, no row count, no
+// inserted id) without reaching the driver, which is gone by then.
+class ServerStatement final : public QSqlResult, public SessionResult {
+public:
+    ServerStatement(const QSqlDatabase& connection, std::shared_ptr<SessionStatements> session)
+        : QSqlResult(connection.driver()), q_(connection), session_(std::move(session))
+    {
+        session_->add(this);
+    }
+    ~ServerStatement() override { session_->remove(this); }
+    QVariant handle() const override { return session_->open() ? q_.result()->handle() : QVariant(); }
+    void connectionClosed() override
+    {
+        setActive(false);
+        setAt(QSql::BeforeFirstRow);
+    }
+
+protected:
+    // The text as the caller gave it: the driver turns its placeholders into its own.
+    bool prepare(const QString&) override { return open() && ran(q_.prepare(lastQuery())); }
+    bool reset(const QString& text) override { return open() && ran(q_.exec(text)); }
+    bool exec() override
+    {
+        if (!open()) return false;
+        for (int i = 0; i < boundValueCount(); ++i) q_.bindValue(i, boundValue(i));
+        return ran(q_.exec());
+    }
+    QVariant data(int i) override { return open() ? q_.value(i) : QVariant(); }
+    bool isNull(int i) override { return !open() || q_.isNull(i); }
+    bool fetch(int i) override { return open() && moved(q_.seek(i)); }
+    bool fetchNext() override { return open() && moved(q_.next()); }
+    bool fetchPrevious() override { return open() && moved(q_.previous()); }
+    bool fetchFirst() override { return open() && moved(q_.first()); }
+    bool fetchLast() override { return open() && moved(q_.last()); }
+    int size() override { return open() ? q_.size() : -1; }
+    int numRowsAffected() override { return open() ? q_.numRowsAffected() : -1; }
+    QSqlRecord record() const override { return session_->open() ? q_.record() : QSqlRecord(); }
+    QVariant lastInsertId() const override { return session_->open() ? q_.lastInsertId() : QVariant(); }
+    void detachFromResultSet() override
+    {
+        if (session_->open()) q_.finish();
+    }
+
+private:
+    bool open()
+    {
+        if (session_->open()) return true;
+        connectionClosed();
+        return false;
+    }
+    bool ran(bool ok)
+    {
+        setSelect(q_.isSelect());
+        setActive(q_.isActive());
+        setAt(q_.at());
+        setLastError(q_.lastError());
+        return ok;
+    }
+    bool moved(bool ok)
+    {
+        setAt(q_.at());
+        return ok;
+    }
+    QSqlQuery q_;
+    std::shared_ptr<SessionStatements> session_;
 };
 
 // A statement run on its own, not kept, handed out as a kept one is.
@@ -157,7 +239,7 @@ QSqlQuery Database::Impl::statement() const
 {
     // On the server a forward-only result streams row by row and is lost when
     // another statement runs meanwhile; it is fetched whole there.
-    if (engine() != Engine::SQLite) return QSqlQuery(db());
+    if (engine() != Engine::SQLite) return QSqlQuery(new ServerStatement(db(), statements));
     QSqlQuery q(new SqliteStatement(db().driver(), statements));
     q.setForwardOnly(true);
     return q;

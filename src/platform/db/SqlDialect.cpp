@@ -144,11 +144,18 @@ QString sqliteAmountGuard(const TableDef& t)
 
 static bool isText(const FieldDef& f) { return f.type == FieldType::String || f.type == FieldType::Memo; }
 
+QString foldColumn(Engine, const QString& column) { return QStringLiteral("lower(%1)").arg(column); }
+
+QString foldValue(Engine e, const QString& value)
+{
+    return e == Engine::PostgreSQL ? QStringLiteral("lower(%1 COLLATE \"C\")").arg(value) : QStringLiteral("lower(%1)").arg(value);
+}
+
 QString indexTerm(Engine e, const TableDef&, const IndexDef* i, const FieldDef& f)
 {
     const QString col = quoteId(f.name);
     const bool ci = i && i->caseInsensitive && isText(f);
-    if (e == Engine::PostgreSQL) return ci ? QStringLiteral("lower(%1)").arg(col) : col;
+    if (e == Engine::PostgreSQL) return ci ? foldColumn(e, col) : col;
     return ci ? col + QStringLiteral(" COLLATE NOCASE") : col;
 }
 
@@ -329,7 +336,7 @@ QString param(Engine e, const FieldDef& f)
 QString keyIsNull(Engine e, const IndexDef* i, const FieldDef& f, bool isNull)
 {
     const bool ci = i && i->caseInsensitive && isText(f) && e == Engine::PostgreSQL;
-    const QString term = ci ? QStringLiteral("lower(%1)").arg(quoteId(f.name)) : quoteId(f.name);
+    const QString term = ci ? foldColumn(e, quoteId(f.name)) : quoteId(f.name);
     return term + (isNull ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
 }
 
@@ -340,8 +347,8 @@ QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& 
     const QString col = quoteId(f.name);
     QString term = col, p = param(e, f);
     if (ci && e == Engine::PostgreSQL) {
-        term = QStringLiteral("lower(%1)").arg(col);
-        p = QStringLiteral("lower(%1)").arg(p);
+        term = foldColumn(e, col);
+        p = foldValue(e, p);
     } else if (ci) {
         term += QStringLiteral(" COLLATE NOCASE");
     }
@@ -417,8 +424,8 @@ static QString compileNode(Engine e, const TableDef& t, const Filter& f, QVarian
         if (text.isEmpty()) return QStringLiteral("1=1");
         QString c = col, p = param(e, *fd);
         if (ci) {
-            c = QStringLiteral("lower(%1)").arg(c);
-            p = QStringLiteral("lower(%1)").arg(p);
+            c = foldColumn(e, c);
+            p = foldValue(e, p);
         }
         binds << text;
         if (f.op() == Op::BeginsWith) {

@@ -46,6 +46,18 @@ IndexCondition parseIndexCondition(const QString& text);
 // (refusing an update whose sum left the 64-bit range); "" when it has none.
 QString sqliteAmountGuard(const TableDef& t);
 
+// The fold of a case-blind comparison: A-Z to a-z and nothing else, on both
+// engines whatever the server's locale, so that a column and the value it is
+// compared with fold alike (SQLite's NOCASE and lower() fold A-Z only). On the
+// server lower() folds in the collation of its operand: a text column is made
+// COLLATE "C", so it is folded as it stands (lower("Name"), the term a
+// case-insensitive index holds), while a bound value carries the database's
+// own collation, which follows the server's locale, and is folded in "C".
+// Every comparison, seek, filter and ORDER BY of a case-insensitive index
+// folds through these two.
+QString foldColumn(Engine e, const QString& column);
+QString foldValue(Engine e, const QString& value);
+
 // The expression an index orders by for one of its fields.
 QString indexTerm(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f);
 // ORDER BY list for an index (nullptr: row identity only), ending with the row identity.

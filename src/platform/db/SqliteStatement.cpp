@@ -14,20 +14,20 @@ namespace kt7::db {
 
 void SessionStatements::close()
 {
-    for (SqliteStatement* s : live_) s->connectionClosed();
+    for (SessionResult* s : live_) s->connectionClosed();
     database_ = nullptr;
 }
 
 SqliteStatement::SqliteStatement(const QSqlDriver* driver, std::shared_ptr<SessionStatements> session)
     : QSqlResult(driver), session_(std::move(session))
 {
-    session_->live_.insert(this);
+    session_->add(this);
 }
 
 SqliteStatement::~SqliteStatement()
 {
     finalize();
-    session_->live_.erase(this);
+    session_->remove(this);
 }
 
 void SqliteStatement::finalize()

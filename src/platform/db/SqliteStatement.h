@@ -37,24 +37,37 @@ namespace kt7::db {
 class Database;
 class SqliteStatement;
 
+// A statement of a session that is told when the session's connection closes.
+class SessionResult {
+public:
+    virtual ~SessionResult() = default;
+    // Done with the connection: inactive from now on, reading nothing.
+    virtual void connectionClosed() = 0;
+};
+
 // The statements of one session. When its connection closes they are
 // finalized (SQLite will not close a connection that still has statements)
 // and made inactive: a statement kept past the close (a Query, a result of
-// run()) reads nothing and never reaches the freed connection.
+// run(), a statement of the session) reads nothing, answers as an inactive
+// statement does (no size, no row count, no inserted id) and never reaches
+// the freed connection or its driver.
 class SessionStatements {
 public:
     explicit SessionStatements(const Database* database) : database_(database) {}
     // The connection closes: every statement of the session is done.
     void close();
     bool open() const { return database_ != nullptr; }
+    // A statement of the session, from its making until its end.
+    void add(SessionResult* s) { live_.insert(s); }
+    void remove(SessionResult* s) { live_.erase(s); }
 
 private:
     friend class SqliteStatement;
     const Database* database_; // classifies a failed read; null once closed
-    std::set<SqliteStatement*> live_;
+    std::set<SessionResult*> live_;
 };
 
-class SqliteStatement final : public QSqlResult {
+class SqliteStatement final : public QSqlResult, public SessionResult {
 public:
     SqliteStatement(const QSqlDriver* driver, std::shared_ptr<SessionStatements> session);
     ~SqliteStatement() override;
@@ -81,7 +94,7 @@ protected:
 private:
     friend class SessionStatements;
     void finalize();
-    void connectionClosed();
+    void connectionClosed() override;
     // Steps the statement; past its last row or at an error it is reset,
     // an error recorded in the engine's words.
     int step();

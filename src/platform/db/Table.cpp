@@ -197,8 +197,8 @@ static QString below(Engine e, const IndexDef* i, const FieldDef& f, const QVari
     const bool ci = i && i->caseInsensitive && (f.type == FieldType::String || f.type == FieldType::Memo);
     QString term = quoteId(f.name), p = param(e, f);
     if (ci && e == Engine::PostgreSQL) {
-        term = QStringLiteral("lower(%1)").arg(term);
-        p = QStringLiteral("lower(%1)").arg(p);
+        term = foldColumn(e, term);
+        p = foldValue(e, p);
     } else if (ci) {
         term += QStringLiteral(" COLLATE NOCASE");
     }

@@ -205,14 +205,74 @@ TEST_P(EngineTest, AStatementKeptPastItsCompanysCloseReadsNothing)
     EXPECT_FALSE(plain.value(0).isValid());
     EXPECT_EQ(update.numRowsAffected(), -1);
     EXPECT_FALSE(update.lastInsertId().isValid());
-    if (GetParam() == Engine::SQLite) {
-        // Locally the statement itself reads the connection: it is done with it.
-        EXPECT_FALSE(prepared.isActive());
-        EXPECT_EQ(prepared.numRowsAffected(), -1);
-        EXPECT_FALSE(prepared.lastInsertId().isValid());
-        EXPECT_FALSE(prepared.exec());
-    }
+    // A statement of the session is done with the connection too.
+    EXPECT_FALSE(prepared.isActive());
+    EXPECT_EQ(prepared.numRowsAffected(), -1);
+    EXPECT_FALSE(prepared.lastInsertId().isValid());
+    EXPECT_FALSE(prepared.exec());
     query.close();
+}
+
+// What a statement answers without reading a row (its size, the id it
+// inserted, the rows it changed) a statement kept past its company's close
+// answers as an inactive one, whichever way the session made it: nothing of
+// it reaches the driver, which closed with the connection.
+TEST_P(EngineTest, AStatementKeptPastItsCompanysCloseAnswersAsAnInactiveOne)
+{
+    Table t(*db, "Bank");
+    t.open();
+    t.insert();
+    t.setValue("BankID", 1);
+    t.setValue("BankName", QStringLiteral("Bank 1"));
+    t.post();
+    const QString select = QStringLiteral(R"(SELECT "BankID" FROM "Bank" WHERE "BankID" > ?)");
+    const QString insert = QStringLiteral(R"(INSERT INTO "Bank" ("BankID", "BankName") VALUES (?, ?))");
+    auto prepared = [&](const QString& text, const QVariantList& binds) {
+        QSqlQuery q = db->statement();
+        EXPECT_TRUE(q.prepare(text));
+        db->execPrepared(q, binds);
+        return q;
+    };
+    struct Kept {
+        const char* name;
+        QSqlQuery query;
+    };
+    Kept kept[] = {
+        {"a read run by the session", db->impl().run(select, {0})},
+        {"a write run by the session", db->impl().run(insert, {2, QStringLiteral("Bank 2")})},
+        {"a statement without values", db->impl().run(QStringLiteral(R"(SELECT "BankName" FROM "Bank")"))},
+        {"a prepared read", prepared(select, {0})},
+        {"a prepared write", prepared(insert, {3, QStringLiteral("Bank 3")})},
+    };
+    for (const Kept& k : kept) EXPECT_TRUE(k.query.isActive()) << k.name;
+
+    db.reset(); // the company closes
+
+    for (Kept& k : kept) {
+        SCOPED_TRACE(k.name);
+        EXPECT_FALSE(k.query.isActive());
+        EXPECT_EQ(k.query.size(), -1);
+        EXPECT_FALSE(k.query.lastInsertId().isValid());
+        EXPECT_EQ(k.query.numRowsAffected(), -1);
+        EXPECT_FALSE(k.query.next());
+    }
+}
+
+// A query run and never read, kept past its company's close, gives an empty
+// value for its column rather than saying the column is not there.
+TEST_P(EngineTest, AnUnreadQueryKeptPastItsCompanysCloseGivesAnEmptyValue)
+{
+    Query query(*db);
+    query.lines() << R"(SELECT "BankName" FROM "Bank")";
+    query.open();
+
+    db.reset(); // the company closes
+
+    QVariant v;
+    EXPECT_NO_THROW(v = query.value("BankName"));
+    EXPECT_FALSE(v.isValid());
+    EXPECT_EQ(query.asString("BankName"), QString());
+    EXPECT_FALSE(query.next());
 }
 
 // ---------------------------------------------------------------- text holding U+0000
