@@ -41,6 +41,11 @@ ui::LookupSource salesmen()
     ui::LookupSource s = byName("Salesman", "SalesmanID", {"FirstName", "LastName"}, "FullName");
     s.shape = [](const QVariantList& v) { return QStringList{fullName(v[0].toString(), v[1].toString())}; };
     s.shapeName = QStringLiteral("full name");
+    // "First Last" begins with the first name, or with the last name alone.
+    s.startingWith = [](const QString& prefix) {
+        return db::Filter::beginsWith(QStringLiteral("FirstName"), prefix, Qt::CaseInsensitive)
+               || (db::Filter::isNull(QStringLiteral("FirstName")) && db::Filter::beginsWith(QStringLiteral("LastName"), prefix, Qt::CaseInsensitive));
+    };
     return s;
 }
 

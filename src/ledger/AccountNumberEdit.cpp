@@ -154,7 +154,7 @@ void AccountNumberEdit::clearAccount() { write(QVariant()); }
 void AccountNumberEdit::chooseName(int row)
 {
     if (refreshing_ || row < 0) return;
-    write(combo->chosenKey().toInt());
+    write(combo->model()->index(row, 0).data(Qt::UserRole).toInt()); // the key of the row the user took
 }
 
 void AccountNumberEdit::btnAccountClick()

@@ -118,7 +118,7 @@ void PartyNumberEdit::clearParty() { write(QVariant()); }
 void PartyNumberEdit::chooseRow(int row)
 {
     if (refreshing_ || row < 0) return;
-    write(combo->chosenKey().toInt());
+    write(combo->model()->index(row, 0).data(Qt::UserRole).toInt()); // the key of the row the user took
 }
 
 void PartyNumberEdit::showPartyList()

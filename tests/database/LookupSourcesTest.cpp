@@ -12,7 +12,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -143,14 +147,223 @@ TEST_P(LookupSourcesTest, UpAndDownAtTheWindowsEdgesReadTheNextRows)
 {
     addManyVendors(ManyVendors);
     QWidget window;
+    // Page Up and Page Down move a row at a time in the closed combo, as Up and Down do.
+    for (const auto& [up, down] : {std::pair{Qt::Key_Up, Qt::Key_Down}, std::pair{Qt::Key_PageUp, Qt::Key_PageDown}}) {
+        SCOPED_TRACE(int(up));
+        auto& combo = *new ui::LookupCombo(&window);
+        ui::fillLookup(&combo, db(), database::lookups::vendors());
+        combo.chooseKey(300);
+        visit(combo, up);
+        for (int i = 0; i < 250; ++i) QTest::keyClick(&combo, up);
+        EXPECT_EQ(combo.currentText(), "Vendor 0049") << "251 rows up from Vendor 0300";
+        for (int i = 0; i < 400; ++i) QTest::keyClick(&combo, down);
+        EXPECT_EQ(combo.currentText(), "Vendor 0449");
+        delete &combo;
+    }
+}
+
+// Rows of one name: each key chosen is that key's row, not another's of the same name.
+TEST_P(LookupSourcesTest, AKeyIsChosenAmongRowsOfTheSameName)
+{
+    addManyVendors(ManyVendors);
+    for (int id : {9011, 9012, 9013}) addVendor(db(), id, QStringLiteral("D%1").arg(id), "Vendor 0300");
+    ui::LookupCombo combo;
+    ui::fillLookup(&combo, db(), database::lookups::vendors());
+    for (int key : {9013, 300, 9012, 9011}) {
+        ASSERT_TRUE(combo.chooseKey(key)) << key;
+        EXPECT_EQ(combo.chosenKey(), QVariant(key));
+        EXPECT_EQ(combo.currentText(), "Vendor 0300");
+    }
+}
+
+// Home and End in the opened list, the wheel over the closed combo and the
+// list's scroll bar dragged to either end reach the table's first and last
+// rows, in a one-column list and in a two-column one.
+TEST_P(LookupSourcesTest, TheOpenListsKeysTheWheelAndTheThumbReachEveryRow)
+{
+    addManyVendors(ManyVendors);
+    for (const bool twoColumns : {false, true}) {
+        SCOPED_TRACE(twoColumns ? "name and number" : "name");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto& combo = *new ui::LookupCombo;
+        layout->addWidget(&combo);
+        if (twoColumns) {
+            auto* view = new QTableView(&combo);
+            view->verticalHeader()->hide();
+            view->horizontalHeader()->hide();
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            combo.setView(view);
+        }
+        ui::fillLookup(&combo, db(), twoColumns ? database::lookups::vendorsWithNumber() : database::lookups::vendors());
+        combo.chooseKey(300);
+
+        visit(combo, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
+        QTest::keyClick(combo.view(), Qt::Key_End);
+        EXPECT_EQ(combo.view()->horizontalScrollBar()->value(), 0) << "End goes down, never sideways";
+        QTest::keyClick(combo.view(), Qt::Key_Return);
+        EXPECT_EQ(combo.currentText(), "Vendor 0450");
+        QTest::keyClick(&combo, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
+        QTest::keyClick(combo.view(), Qt::Key_Home);
+        QTest::keyClick(combo.view(), Qt::Key_Return);
+        EXPECT_EQ(combo.currentText(), "Vendor 0001");
+
+        // The wheel goes on past the window as Down does.
+        auto roll = [&](int steps) {
+            for (int i = 0; i < std::abs(steps); ++i) {
+                QWheelEvent wheel(QPointF(5, 5), combo.mapToGlobal(QPointF(5, 5)), {}, QPoint(0, steps < 0 ? -120 : 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(&combo, &wheel);
+            }
+        };
+        roll(-349);
+        EXPECT_EQ(combo.currentText(), "Vendor 0350");
+        roll(300);
+        EXPECT_EQ(combo.currentText(), "Vendor 0050");
+
+        // The thumb dragged to the bottom shows the table's last rows and stays there; to the top, its first.
+        QTest::keyClick(&combo, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
+        QScrollBar* bar = combo.view()->verticalScrollBar();
+        bar->setSliderDown(true);
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_EQ(combo.itemText(combo.count() - 1), "Vendor 0450") << "the table's last row ends the list";
+        bar->setValue(bar->minimum());
+        EXPECT_EQ(combo.itemText(0), "Vendor 0001") << "the table's first row begins it";
+        EXPECT_EQ(bar->value(), bar->minimum());
+        bar->setSliderDown(false);
+        combo.hidePopup();
+        EXPECT_EQ(combo.currentText(), "Vendor 0050") << "the thumb chooses nothing";
+    }
+}
+
+// A typed letter finds the rows whose names start with it in either case,
+// any letter's, in the window and past it.
+TEST_P(LookupSourcesTest, ATypedLetterFindsEitherCaseOfAnyLetterInAndPastTheWindow)
+{
+    addManyVendors(ManyVendors);
+    const QList<QPair<int, QString>> accented{{9101, QStringLiteral("Ölwerk GmbH")},
+                                              {9102, QStringLiteral("Ångström Tools")},
+                                              {9103, QStringLiteral("Ærø Trading")},
+                                              {9104, QStringLiteral("Émile Ateliers")},
+                                              {9105, QStringLiteral("émile bis")}};
+    for (const auto& [id, name] : accented) addVendor(db(), id, QStringLiteral("X%1").arg(id), name);
+    auto type = [](QWidget* w, const QString& letter) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+        QApplication::sendEvent(w, &press);
+    };
+    // From the first row (the accented names past the window) and from
+    // Ölwerk (all of them in the window).
+    const struct {
+        int from;
+        QStringList letters;
+        QString expected;
+    } cases[] = {
+        {1, {"ö"}, "Ölwerk GmbH"}, {1, {"Ö"}, "Ölwerk GmbH"},     {1, {"å"}, "Ångström Tools"},
+        {1, {"æ"}, "Ærø Trading"}, {1, {"é"}, "Émile Ateliers"},  {1, {"É"}, "Émile Ateliers"},
+        {1, {"é", "é"}, "émile bis"}, {9101, {"é"}, "émile bis"}, {9101, {"É", "é"}, "Émile Ateliers"},
+        {9101, {"å"}, "Ångström Tools"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString(QString::number(c.from) + " " + c.letters.join("")).toStdString());
+        QWidget window;
+        auto& combo = *new ui::LookupCombo(&window);
+        ui::fillLookup(&combo, db(), database::lookups::vendors());
+        combo.chooseKey(c.from);
+        visit(combo, Qt::Key_Shift);
+        for (const QString& l : c.letters) type(&combo, l);
+        EXPECT_EQ(combo.currentText(), c.expected);
+    }
+}
+
+// A combo whose rows are shaped text finds a typed name past its window too.
+TEST_P(LookupSourcesTest, AShapedRowsTypedNameIsFoundPastTheWindow)
+{
+    addManyVendors(ManyVendors);
+    addVendor(db(), 9201, "E1", "Eskimo Traders");
+    {
+        QWidget window;
+        auto& combo = *new ui::LookupCombo(&window);
+        ui::LookupSource parties = database::lookups::vendorsWithNumber();
+        parties.shape = [](const QVariantList& v) { return QStringList{v[0].toString() + "  (" + v[1].toString() + ")"}; };
+        ui::fillLookup(&combo, db(), parties);
+        combo.chooseKey(300);
+        visit(combo, Qt::Key_E);
+        EXPECT_EQ(combo.currentText(), "Eskimo Traders  (E1)");
+    }
+    QStringList values;
+    for (int i = 1; i <= 250; ++i) values << QStringLiteral("(%1, 'Sam', 'Lee%2')").arg(i).arg(i, 3, 10, QLatin1Char('0'));
+    values << "(300, 'Zoe', 'Zulu')" << "(301, NULL, 'Zorro')";
+    db::Query q(db());
+    q.lines() << QStringLiteral(R"(INSERT INTO "Salesman" ("SalesmanID", "FirstName", "LastName") VALUES %1)").arg(values.join(", "));
+    q.exec();
+    QWidget window;
+    auto& combo = *new ui::LookupCombo(&window);
+    ui::fillLookup(&combo, db(), database::lookups::salesmen());
+    combo.chooseKey(1);
+    ASSERT_EQ(combo.currentText(), "Sam Lee001");
+    visit(combo, Qt::Key_Z);
+    EXPECT_EQ(combo.currentText(), "Zorro") << "by last name, then first";
+    QTest::keyClick(&combo, Qt::Key_Z);
+    EXPECT_EQ(combo.currentText(), "Zoe Zulu");
+}
+
+// A chosen row another workstation deletes stays chosen in its place: the
+// list opens on it, Up and Down go to its neighbours by name, and reading
+// the list to its end keeps it chosen once among the rows.
+TEST_P(LookupSourcesTest, AChosenRowDeletedElsewhereStaysInItsPlace)
+{
+    addManyVendors(ManyVendors);
+    auto deleteElsewhere = [this](int id) {
+        auto other = db::Database::open(company().location(), db().schema());
+        db::Query q(*other);
+        q.lines() << R"(DELETE FROM "Vendor" WHERE "VendorID" = :id)";
+        q.bind("id", id);
+        q.exec();
+    };
+    const struct {
+        int gone;
+        Qt::Key key;
+    } cases[] = {{300, Qt::Key_Up}, {320, Qt::Key_Down}};
+    for (const auto& c : cases) {
+        const int gone = c.gone;
+        QWidget window;
+        auto& combo = *new ui::LookupCombo(&window);
+        ui::fillLookup(&combo, db(), database::lookups::vendors());
+        combo.chooseKey(gone);
+        deleteElsewhere(gone);
+        visit(combo, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
+        const int at = chosenRow(&combo);
+        EXPECT_EQ(combo.view()->currentIndex().row(), at) << "the list opens on the kept row";
+        EXPECT_EQ(combo.itemText(at), QStringLiteral("Vendor %1").arg(gone, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(combo.itemText(at - 1), QStringLiteral("Vendor %1").arg(gone - 1, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(combo.itemText(at + 1), QStringLiteral("Vendor %1").arg(gone + 1, 4, 10, QLatin1Char('0')));
+        combo.hidePopup();
+        QTest::keyClick(&combo, c.key);
+        EXPECT_EQ(combo.currentText(), c.key == Qt::Key_Up ? QStringLiteral("Vendor %1").arg(gone - 1, 4, 10, QLatin1Char('0'))
+                                                           : QStringLiteral("Vendor %1").arg(gone + 1, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(combo.findText(QStringLiteral("Vendor %1").arg(gone, 4, 10, QLatin1Char('0'))), -1) << "the kept row goes once left";
+    }
+
+    // Read on to the end, the kept row still chosen, once.
+    QWidget window;
     auto& combo = *new ui::LookupCombo(&window);
     ui::fillLookup(&combo, db(), database::lookups::vendors());
-    combo.chooseKey(300);
-    visit(combo, Qt::Key_Up);
-    for (int i = 0; i < 250; ++i) QTest::keyClick(&combo, Qt::Key_Up);
-    EXPECT_EQ(combo.currentText(), "Vendor 0049") << "251 rows up from Vendor 0300";
-    for (int i = 0; i < 400; ++i) QTest::keyClick(&combo, Qt::Key_Down);
-    EXPECT_EQ(combo.currentText(), "Vendor 0449");
+    combo.chooseKey(310);
+    deleteElsewhere(310);
+    ui::refillLookup(&combo);
+    QAbstractItemModel* model = combo.model();
+    while (model->canFetchMore({})) model->fetchMore({});
+    EXPECT_EQ(combo.chosenKey(), QVariant(310));
+    EXPECT_EQ(combo.itemText(combo.count() - 1), "Vendor 0450");
+    QStringList shown;
+    for (int i = 0; i < combo.count(); ++i) shown << combo.itemText(i);
+    EXPECT_EQ(shown.count("Vendor 0310"), 1);
+    EXPECT_EQ(shown.indexOf("Vendor 0310") + 1, shown.indexOf("Vendor 0311")) << "kept in its place";
 }
 
 // A salesman shows as "First Last", in the order of last name then first.

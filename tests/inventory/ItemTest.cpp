@@ -155,7 +155,7 @@ TEST_P(ItemTest, SaveRules)
          [](ItemTest& t, TfrmItem& f) {
              QComboBox* c = f.subAccount("COGSSubAccount1ID");
              ASSERT_EQ(c->count(), 1);
-             emit c->activated(0);
+             test::chooseRow(f.subAccount("COGSSubAccount1ID"), 0, true);
              typeAccount(f, "COGS", "5000");
              typeAccount(f, "Inventory", "1200");
              t.db().emptyTable("GLAcSub1");

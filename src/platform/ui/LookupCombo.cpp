@@ -356,7 +356,7 @@ public:
     bool atStart() const { return atStart_; }
     bool atEnd() const { return atEnd_; }
     bool hasPinned() const { return !pinned_.isEmpty() || lost_ >= 0; }
-    int firstWindowRow() const { return emptyShown() ? 1 : 0; }
+    int firstWindowRow() const { return (emptyShown() ? 1 : 0) + (pinnedBefore_ ? int(pinned_.size()) : 0); }
     int lastWindowRow() const { return firstWindowRow() + int(rows_.size()) - 1; }
 
     // Shows `w`, keeping the combo's choice by its key; emits none of the
@@ -374,6 +374,7 @@ public:
         atStart_ = w.atStart;
         atEnd_ = w.atEnd;
         pinned_.clear();
+        pinnedBefore_ = false;
         lost_ = -1;
         if (chosen && w.lostAt >= 0 && w.lostAt <= rows_.size()) {
             rows_.insert(w.lostAt, *chosen);
@@ -400,10 +401,11 @@ public:
     void unpin()
     {
         const int at = combo_->currentIndex();
-        if (!pinned_.isEmpty() && at < pinnedRow()) {
+        if (!pinned_.isEmpty() && (at < pinnedRow() || at >= pinnedRow() + pinned_.size())) {
             const int first = pinnedRow();
-            beginRemoveRows({}, first, rowCount() - 1);
+            beginRemoveRows({}, first, first + int(pinned_.size()) - 1);
             pinned_.clear();
+            pinnedBefore_ = false;
             keyRows_.clear();
             endRemoveRows();
         }
@@ -425,17 +427,25 @@ public:
         LookupRows more = source_->next(rows_.first(), false, RowsPerRead);
         const bool start = more.size() < RowsPerRead;
         std::reverse(more.begin(), more.end());
-        const int added = int(more.size()) + (start && empty_ ? 1 : 0);
-        if (added == 0) {
-            atStart_ = start;
-            return 0;
+        int added = 0;
+        if (!more.isEmpty()) {
+            // Above the window, below a chosen row kept before it.
+            const int at = firstWindowRow();
+            beginInsertRows({}, at, at + int(more.size()) - 1);
+            rows_ = more + rows_;
+            if (lost_ >= 0) lost_ += int(more.size());
+            keyRows_.clear();
+            endInsertRows();
+            added += int(more.size());
         }
-        beginInsertRows({}, 0, added - 1);
-        rows_ = more + rows_;
-        if (lost_ >= 0) lost_ += int(more.size());
+        if (start && empty_) {
+            beginInsertRows({}, 0, 0);
+            atStart_ = true;
+            keyRows_.clear();
+            endInsertRows();
+            ++added;
+        }
         atStart_ = start;
-        keyRows_.clear();
-        endInsertRows();
         return added;
     }
 
@@ -459,9 +469,14 @@ public:
     LookupRow rowAt(int row) const
     {
         if (emptyShown() && row == 0) return {empty_->key, {}, 0, {}};
-        const int first = firstWindowRow();
-        if (row - first < rows_.size()) return rows_[row - first];
-        return pinned_[row - first - rows_.size()];
+        int i = row - (emptyShown() ? 1 : 0);
+        if (pinnedBefore_) {
+            if (i < pinned_.size()) return pinned_[i];
+            i -= int(pinned_.size());
+            return rows_.value(i);
+        }
+        if (i < rows_.size()) return rows_[i];
+        return pinned_.value(i - rows_.size());
     }
 
     // The row holding `key` among the rows shown, -1 when none.
@@ -551,7 +566,15 @@ public:
 
 private:
     bool emptyShown() const { return empty_ && atStart_; }
-    int pinnedRow() const { return lastWindowRow() + 1; }
+    int pinnedRow() const { return pinnedBefore_ ? (emptyShown() ? 1 : 0) : lastWindowRow() + 1; }
+
+    // Whether `row` stands before the window's first row in the index's order.
+    bool sortsBefore(const LookupRow& row) const
+    {
+        if (rows_.isEmpty() || row.order.isEmpty() || rows_.first().order.isEmpty()) return false;
+        const int c = orderFold(row.order.value(0).toString()).compare(orderFold(rows_.first().order.value(0).toString()));
+        return c < 0 || (c == 0 && row.rowId < rows_.first().rowId);
+    }
 
     bool sameRows(const LookupRows& rows) const
     {
@@ -561,10 +584,14 @@ private:
         return true;
     }
 
+    // Keeps `row` shown on its side of the window: before it when it stands
+    // before it in the order, else after it.
     int pin(const LookupRow& row)
     {
-        const int at = rowCount();
+        const bool before = pinned_.isEmpty() ? sortsBefore(row) : pinnedBefore_;
+        const int at = before ? (emptyShown() ? 1 : 0) + (pinnedBefore_ ? int(pinned_.size()) : 0) : rowCount();
         beginInsertRows({}, at, at);
+        pinnedBefore_ = before;
         pinned_.append(row);
         keyRows_.clear();
         endInsertRows();
@@ -602,6 +629,7 @@ private:
     std::optional<EmptyFirst> empty_;
     LookupRows rows_;   // the window, in the index's order
     LookupRows pinned_; // chosen rows the window does not hold
+    bool pinnedBefore_ = false; // pinned_ stands before the window rather than after it
     bool atStart_ = true, atEnd_ = true;
     int lost_ = -1;        // where a chosen row the table lost is kept in rows_, -1 when none
     bool dragging_ = false;
@@ -742,7 +770,8 @@ private:
         const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
         typedAt_.start();
         typed_ = goesOn ? typed_ + text : text;
-        const bool sameLetter = typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size();
+        const QString folded = typed_.toLower();
+        const bool sameLetter = typed_.size() > 1 && folded.count(folded.back()) == folded.size();
         const int at = combo_->currentIndex();
         int from = std::max(at, 0);
         if ((!goesOn || sameLetter) && at >= 0) from = at + 1 < model_->rowCount() ? at + 1 : 0;

@@ -3,6 +3,7 @@
 // UTF-8 one): a vendor chosen by key shows its name, and Down from Home
 // reaches every vendor in the index's order.
 #include "platform/db/Query.h"
+#include "support/LookupChoice.h"
 #include "platform/ui/LookupCombo.h"
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
@@ -59,7 +60,7 @@ TEST_P(AccentedLookupComboTest, AnAccentedVendorIsChosenByKeyAndDownFromHomeReac
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* other = new QLineEdit;
-    auto* combo = new QComboBox;
+    auto* combo = new ui::LookupCombo;
     layout->addWidget(other);
     layout->addWidget(combo);
     ui::LookupSource vendors;
@@ -71,9 +72,8 @@ TEST_P(AccentedLookupComboTest, AnAccentedVendorIsChosenByKeyAndDownFromHomeReac
 
     // Chosen by key, as a document's vendor field sets it.
     const int okotech = int(names.indexOf(QStringLiteral("Ökotech GmbH"))) + 1;
-    const int at = ui::findLookupKey(combo, okotech);
-    ASSERT_GE(at, 0);
-    combo->setCurrentIndex(at);
+    ASSERT_TRUE(combo->chooseKey(okotech));
+    const int at = chosenRow(combo);
     EXPECT_EQ(combo->currentText().toStdString(), "Ökotech GmbH");
     EXPECT_EQ(combo->currentData(), QVariant(okotech));
     const int o = int(order.indexOf(QStringLiteral("Ökotech GmbH")));

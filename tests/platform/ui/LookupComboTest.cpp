@@ -203,17 +203,26 @@ TEST(LookupCombo, TheEmptyFirstRowAndALostChoice)
 // with it; a letter no name starts with leaves the choice as it was.
 TEST(LookupCombo, ALetterTypedChoosesTheRowItsNameStartsWith)
 {
+    // Over Anchor (1), Bolt (2) and, where asked, Brace (3): a letter typed
+    // again goes on from the row chosen, round to the first.
     const struct {
         int chosen;
         Qt::Key key;
         int expected;
+        bool brace;
     } cases[] = {
-        {2, Qt::Key_N, 2}, // "Anchor" holds an n, but starts with none
-        {2, Qt::Key_A, 1},
-        {1, Qt::Key_B, 2},
+        {2, Qt::Key_N, 2, false}, // "Anchor" holds an n, but starts with none
+        {2, Qt::Key_A, 1, false},
+        {1, Qt::Key_B, 2, false},
+        {2, Qt::Key_B, 3, true},
+        {3, Qt::Key_B, 2, true},
     };
     for (const auto& c : cases) {
         ComboWindow w; // a new combo a case: no earlier letter is searched with it
+        if (c.brace) {
+            w.rows.append({3, QStringLiteral("Brace")});
+            ui::refillLookup(w.combo);
+        }
         w.combo->chooseKey(c.chosen);
         w.combo->setFocus();
         QTest::keyClick(w.combo, c.key);
