@@ -6,6 +6,7 @@
 // lines together; Cancel discards. A posted cheque opens read-only.
 #include "documents/EntryWindow.h"
 #include "payables/APChequeEntry.h"
+#include "platform/ui/ElidedLabel.h"
 
 #include <QDialog>
 #include <QList>
@@ -85,8 +86,8 @@ private:
     std::unique_ptr<APChequeEntry> entry_;
     documents::StoredDocument stored_; // the cheque as stored when the window read it
     VendorNumberEdit* editVendor_;
-    QLabel* lblAddress_;
-    QLabel* lblTerms_;
+    ui::ElidedLabel* lblAddress_;
+    ui::ElidedLabel* lblTerms_;
     QComboBox* cboBank_;
     QLineEdit* editChequeNo_;
     ui::DateEdit* editChequeDate_;

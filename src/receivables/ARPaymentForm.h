@@ -5,6 +5,7 @@
 // with the payment, discount and write-off of each. OK writes header and
 // lines together; Cancel discards. A posted payment opens read-only.
 #include "documents/EntryWindow.h"
+#include "platform/ui/ElidedLabel.h"
 #include "receivables/ARPaymentEntry.h"
 
 #include <QDialog>
@@ -101,7 +102,7 @@ private:
     CustomerNumberEdit* customer_;
     QLineEdit* editCustomerNo_;
     QComboBox* cboCustomer_;
-    QLabel* txtAddress_;
+    ui::ElidedLabel* txtAddress_;
     QLineEdit* editChequeNo_;
     QComboBox* cboBank_;
     QLineEdit* editChequeAmount_;
