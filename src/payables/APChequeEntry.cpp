@@ -297,6 +297,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
                                                         .glYear = h.glYear,
                                                         .glPeriod = h.glPeriod,
                                                         .bankField = ChqBankField,
+                                                        .partyField = ChqVendorField,
                                                         .dateField = ChqDateField,
                                                         .yearField = ChqYearField,
                                                         .periodField = ChqPeriodField},

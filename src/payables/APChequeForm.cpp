@@ -87,9 +87,9 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     // A suspended vendor may still be paid.
     editVendor_ = new VendorNumberEdit(this);
     editVendor_->setAllowSuspended(true);
-    lblAddress_ = new QLabel(this);
+    lblAddress_ = new ui::ElidedLabel(this);
     named(lblAddress_, "lblAddress");
-    lblTerms_ = new QLabel(this);
+    lblTerms_ = new ui::ElidedLabel(this);
     named(lblTerms_, "lblTerms");
     cboBank_ = new ui::LookupCombo(this);
     named(cboBank_, "cboBank");
@@ -123,8 +123,9 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     header->addWidget(label(QStringLiteral("&Vendor:"), editVendor_->edit), 0, 0);
     header->addWidget(editVendor_, 0, 1, 1, 4);
     auto* vendorShown = new QHBoxLayout;
-    vendorShown->addWidget(lblAddress_, 1);
-    vendorShown->addWidget(lblTerms_);
+    // Both fit the row, whatever their length: the room is shared between them.
+    vendorShown->addWidget(lblAddress_, 3);
+    vendorShown->addWidget(lblTerms_, 2);
     header->addLayout(vendorShown, 1, 1, 1, 4);
     header->addWidget(label(QStringLiteral("&Bank:"), cboBank_), 2, 0);
     auto* bankRow = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "documents/EntryWindow.h"
 #include "payables/APChequeEntry.h"
+#include "platform/ui/ElidedLabel.h"
 
 #include <QDialog>
 #include <QList>
@@ -86,8 +87,8 @@ private:
     std::unique_ptr<APChequeEntry> entry_;
     documents::StoredDocument stored_; // the cheque as stored when the window read it
     VendorNumberEdit* editVendor_;
-    QLabel* lblAddress_;
-    QLabel* lblTerms_;
+    ui::ElidedLabel* lblAddress_;
+    ui::ElidedLabel* lblTerms_;
     ui::LookupCombo* cboBank_;
     QLineEdit* editChequeNo_;
     ui::DateEdit* editChequeDate_;

@@ -115,7 +115,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     editInvoiceNo = lineEdit(APInvNumberField, 10, 90);
     head->addWidget(editInvoiceNo, row, 6);
     ++row;
-    lblAddress = new QLabel;
+    lblAddress = new ui::ElidedLabel;
     lblAddress->setObjectName(QStringLiteral("lblAddress"));
     head->addWidget(lblAddress, row, 1, 1, 3);
     lblPurchaseOrderNo = label(QStringLiteral("PO:"), row, 5);
@@ -123,7 +123,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     editPurchaseOrderNo->setToolTip(QStringLiteral("Purchase Order no."));
     head->addWidget(editPurchaseOrderNo, row, 6);
     ++row;
-    lblTerms = new QLabel;
+    lblTerms = new ui::ElidedLabel;
     lblTerms->setObjectName(QStringLiteral("lblTerms"));
     head->addWidget(lblTerms, row, 1, 1, 3);
     ++row;

@@ -8,6 +8,7 @@
 #include "documents/EntryWindow.h"
 #include "payables/APInvoiceEntry.h"
 #include "platform/db/Database.h"
+#include "platform/ui/ElidedLabel.h"
 
 #include <QWidget>
 #include <functional>
@@ -58,8 +59,8 @@ public:
     void fillGrid();
 
     VendorNumberEdit* editVendor = nullptr;
-    QLabel* lblAddress = nullptr;
-    QLabel* lblTerms = nullptr;
+    ui::ElidedLabel* lblAddress = nullptr;
+    ui::ElidedLabel* lblTerms = nullptr;
     QLineEdit* editInvoiceNo = nullptr;
     QLineEdit* editPurchaseOrderNo = nullptr;
     QLabel* lblPurchaseOrderNo = nullptr;

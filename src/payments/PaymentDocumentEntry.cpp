@@ -12,15 +12,28 @@
 
 namespace kt7::payments {
 
-std::optional<int> currencyOf(db::Database& db, const QString& table, const QString& idField, int id)
+namespace {
+
+// A record's CurrencyID as stored (null when it has none); nothing when the
+// record is missing.
+std::optional<QVariant> storedCurrency(db::Database& db, const QString& table, const QString& idField, int id)
 {
     // The names are the callers' constants, quoted as the dialect writes them.
     db::Query q(db);
     q.lines() << QStringLiteral("SELECT \"CurrencyID\" FROM %1 WHERE %2 = :id").arg(db::sql::quoteId(table), db::sql::quoteId(idField));
     q.bind(QStringLiteral("id"), id);
     q.open();
-    if (!q.next() || q.value(0).isNull()) return std::nullopt;
-    return q.value(0).toInt();
+    if (!q.next()) return std::nullopt;
+    return q.value(0);
+}
+
+} // namespace
+
+std::optional<int> currencyOf(db::Database& db, const QString& table, const QString& idField, int id)
+{
+    const std::optional<QVariant> currency = storedCurrency(db, table, idField, id);
+    if (!currency || currency->isNull()) return std::nullopt;
+    return currency->toInt();
 }
 
 std::optional<int> bankForCurrency(db::Database& db, std::optional<int> currentBank, int currency)
@@ -36,15 +49,12 @@ std::optional<int> bankForCurrency(db::Database& db, std::optional<int> currentB
 
 Decision checkDocumentHeader(db::Database& db, const DocumentHeaderCheck& c, bool periodWarningAccepted)
 {
-    db::Query bank(db);
-    bank.lines() << R"(SELECT "CurrencyID" FROM "Bank" WHERE "BankID" = :id)";
-    bank.bind(QStringLiteral("id"), c.bankId);
-    bank.open();
-    if (!bank.next()) return Decision::refuse(QStringLiteral("Bank no longer exists"), c.bankField);
-    const QVariant bankCur = bank.value(0);
-    bank.close();
-    const std::optional<int> partyCur = currencyOf(db, c.partyTable, c.partyIdField, c.partyId);
-    if (bankCur.isNull() || !partyCur || bankCur.toInt() != *partyCur)
+    const std::optional<QVariant> bankCur = storedCurrency(db, QStringLiteral("Bank"), QStringLiteral("BankID"), c.bankId);
+    if (!bankCur) return Decision::refuse(QStringLiteral("Bank no longer exists"), c.bankField);
+    const std::optional<QVariant> partyCur = storedCurrency(db, c.partyTable, c.partyIdField, c.partyId);
+    if (!partyCur)
+        return Decision::refuse(c.partyWord.left(1).toUpper() + c.partyWord.mid(1) + QStringLiteral(" no longer exists"), c.partyField);
+    if (bankCur->isNull() || partyCur->isNull() || bankCur->toInt() != partyCur->toInt())
         return Decision::refuse(QStringLiteral("Bank must be same currency as ") + c.partyWord, c.bankField);
     if (!c.date.isValid()) return Decision::refuse(QStringLiteral("Field 'Cheque Date' must have a value"), c.dateField);
 

@@ -32,7 +32,8 @@ std::optional<int> currencyOf(db::Database& db, const QString& table, const QStr
 std::optional<int> bankForCurrency(db::Database& db, std::optional<int> currentBank, int currency);
 
 // The header checks of a document's save after its bank and party are
-// given: the bank still there and in the party's currency, the date given,
+// given: the bank and the party still there ("Vendor no longer exists", as
+// the AP invoice says it) and the bank in the party's currency, the date given,
 // and the period (a warning only when not `periodWarningAccepted`). Each
 // refusal names its field.
 struct DocumentHeaderCheck {
@@ -42,7 +43,7 @@ struct DocumentHeaderCheck {
     QString partyWord{}; // "vendor": "Bank must be same currency as vendor"
     QDate date;
     std::optional<int> glYear, glPeriod;
-    QString bankField{}, dateField{}, yearField{}, periodField{};
+    QString bankField{}, partyField{}, dateField{}, yearField{}, periodField{};
 };
 Decision checkDocumentHeader(db::Database& db, const DocumentHeaderCheck& check, bool periodWarningAccepted);
 

@@ -131,7 +131,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     head->addLayout(noRow, 0, 4, 1, 2);
 
     // Address, ship-to and terms.
-    lblAddress = new QLabel;
+    lblAddress = new ui::ElidedLabel;
     lblAddress->setObjectName(QStringLiteral("lblAddress"));
     head->addWidget(lblAddress, 1, 1, 1, 3);
     auto* shipRow = new QHBoxLayout;
@@ -142,10 +142,10 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     editShipToName->installEventFilter(this);
     shipRow->addWidget(editShipToName, 1);
     head->addLayout(shipRow, 1, 4, 1, 2);
-    lblTerms = new QLabel;
+    lblTerms = new ui::ElidedLabel;
     lblTerms->setObjectName(QStringLiteral("lblTerms"));
     head->addWidget(lblTerms, 2, 1, 1, 3);
-    lblShipToAddress = new QLabel;
+    lblShipToAddress = new ui::ElidedLabel;
     lblShipToAddress->setObjectName(QStringLiteral("lblShipToAddress"));
     head->addWidget(lblShipToAddress, 2, 4, 1, 2);
     // Shown only with a customer; their room is kept, so the grid does not

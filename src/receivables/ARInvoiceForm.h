@@ -8,6 +8,7 @@
 #include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
 #include "platform/db/Database.h"
+#include "platform/ui/ElidedLabel.h"
 #include "receivables/ARInvoiceEntry.h"
 
 #include <QWidget>
@@ -57,10 +58,10 @@ public:
     CustomerNumberEdit* customer = nullptr;
     QLineEdit* editInvoiceNo = nullptr;
     QLabel* lblPosted = nullptr;
-    QLabel* lblAddress = nullptr;
-    QLabel* lblShipToAddress = nullptr;
+    ui::ElidedLabel* lblAddress = nullptr;
+    ui::ElidedLabel* lblShipToAddress = nullptr;
     QLineEdit* editShipToName = nullptr;
-    QLabel* lblTerms = nullptr;
+    ui::ElidedLabel* lblTerms = nullptr;
     ui::DateEdit* editInvoiceDate = nullptr;
     QLineEdit* editGLPeriod = nullptr;
     QLineEdit* editGLYear = nullptr;

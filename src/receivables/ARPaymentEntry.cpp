@@ -273,6 +273,7 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
                                                     .glYear = h.glYear,
                                                     .glPeriod = h.glPeriod,
                                                     .bankField = PmtBankField,
+                                                    .partyField = PmtCustomerField,
                                                     .dateField = PmtDateField,
                                                     .yearField = PmtYearField,
                                                     .periodField = PmtPeriodField},

@@ -105,7 +105,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     customer_->setAllowSuspended(true);
     editCustomerNo_ = customer_->edit;
     cboCustomer_ = customer_->combo;
-    txtAddress_ = new QLabel(this);
+    txtAddress_ = new ui::ElidedLabel(this);
     named(txtAddress_, "txtAddress");
     editChequeNo_ = new QLineEdit(this);
     named(editChequeNo_, "editChequeNo");

@@ -6,6 +6,7 @@
 // lines together; Cancel discards. A posted payment opens read-only.
 #include "platform/ui/LookupCombo.h"
 #include "documents/EntryWindow.h"
+#include "platform/ui/ElidedLabel.h"
 #include "receivables/ARPaymentEntry.h"
 
 #include <QDialog>
@@ -102,7 +103,7 @@ private:
     CustomerNumberEdit* customer_;
     QLineEdit* editCustomerNo_;
     ui::LookupCombo* cboCustomer_;
-    QLabel* txtAddress_;
+    ui::ElidedLabel* txtAddress_;
     QLineEdit* editChequeNo_;
     ui::LookupCombo* cboBank_;
     QLineEdit* editChequeAmount_;

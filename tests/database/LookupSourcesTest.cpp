@@ -377,6 +377,47 @@ TEST_P(LookupSourcesTest, ShapedRowsShowTheirShape)
     EXPECT_EQ(texts(combo), (QStringList{"Best", "Ann Lee"})) << "by last name, then first";
 }
 
+// Every party source lists its parties by name whatever their case, not in
+// the order of their keys.
+TEST_P(LookupSourcesTest, PartySourcesListByNameCaseBlind)
+{
+    struct Party {
+        int id;
+        const char* name;
+    };
+    const Party rows[] = {{1, "Zeta"}, {2, "alpha"}, {3, "Mu"}};
+    for (const char* table : {"Vendor", "Customer"}) {
+        for (const Party& p : rows) {
+            db::Query q(db());
+            q.lines() << QStringLiteral(R"(INSERT INTO "%1" ("%1ID", "%1No", "%1Name") VALUES (:id, :no, :name))").arg(table);
+            q.bind("id", p.id);
+            q.bind("no", QStringLiteral("N%1").arg(p.id));
+            q.bind("name", p.name);
+            q.exec();
+        }
+    }
+    struct Case {
+        const char* source;
+        ui::LookupSource lookup;
+    };
+    const Case cases[] = {
+        {"vendors", database::lookups::vendors()},
+        {"vendors with number", database::lookups::vendorsWithNumber()},
+        {"customers", database::lookups::customers()},
+        {"customers with number", database::lookups::customersWithNumber()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        QWidget window;
+        auto& combo = *new QComboBox(&window);
+        ui::fillLookup(&combo, db(), c.lookup);
+        QVariantList keys;
+        for (int i = 0; i < combo.count(); ++i) keys << combo.itemData(i);
+        EXPECT_EQ(keys, (QVariantList{2, 3, 1}));
+        EXPECT_EQ(combo.itemText(0), "alpha");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LookupSourcesTest, bothEngines(), [](const auto& info) {
     return std::string(info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
 });

@@ -6,6 +6,8 @@
 #include "support/FixtureRows.h"
 #include "support/ScriptedPrompt.h"
 
+#include "database/CompanyDatabase.h"
+#include "platform/db/Query.h"
 #include "shell/KT7Form.h"
 #include "ledger/AccountNumberEdit.h"
 #include "ledger/GLAccountForm.h"
@@ -299,6 +301,30 @@ TEST_P(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
             }
         },
         UserError);
+}
+
+// An account renamed at another workstation shows its new name beside its
+// number when the field is shown again.
+TEST_P(AccountFormTest, AnAccountRenamedElsewhereShowsItsNewNameWhenShownAgain)
+{
+    const int cash = addAccount(db(), "1000", "Cash", 1);
+    addAccount(db(), "1100", "Bank", 1);
+    QVariant value = cash;
+    ledger::AccountNumberEdit edit;
+    edit.bind([&] { return value; }, [&](const QVariant&) { return false; });
+    ASSERT_EQ(edit.combo->currentText(), "Cash");
+    {
+        auto other = database::openCompanyDatabase(company().location());
+        db::Query q(*other);
+        q.lines() << R"(UPDATE "GLAccnt" SET "AccountName" = :name WHERE "GLAccountID" = :id)";
+        q.bind("name", "Cash on Hand");
+        q.bind("id", cash);
+        EXPECT_EQ(q.exec(), 1);
+    }
+    edit.refresh();
+    EXPECT_EQ(edit.edit->text(), "1000");
+    EXPECT_EQ(edit.combo->currentText(), "Cash on Hand");
+    EXPECT_EQ(edit.combo->currentData(), QVariant(cash));
 }
 
 // An unknown number is refused once however the edit is left (the message

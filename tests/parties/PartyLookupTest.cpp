@@ -7,11 +7,13 @@
 #include "PartyFixture.h"
 #include "support/ModalSteps.h"
 
+#include "database/CompanyDatabase.h"
 #include "parties/PartyNumberEdit.h"
 #include "parties/PartySearchForm.h"
 #include "payables/APInvoiceForm.h"
 #include "payables/VendorNumberEdit.h"
 #include "payables/VendorSearchForm.h"
+#include "platform/db/Query.h"
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoiceForm.h"
@@ -276,6 +278,33 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
     QTest::keyClick(edit->edit, Qt::Key_Delete);
     EXPECT_TRUE(partyId.isNull());
     EXPECT_EQ(edit->edit->text(), "");
+}
+
+// A party renamed at another workstation shows its new name beside its
+// number when the document's party is shown again.
+TEST_P(PartyLookupTest, APartyRenamedElsewhereShowsItsNewNameWhenShownAgain)
+{
+    QVariant partyId = 10004; // the document's field
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    parties::PartyNumberEdit* edit = p().newEdit(&window);
+    layout->addWidget(edit);
+    edit->bind([&] { return partyId; }, [&](const QVariant&) { return false; });
+    window.show();
+    edit->refresh();
+    ASSERT_EQ(edit->combo->currentText(), "bolt works");
+    {
+        auto other = database::openCompanyDatabase(location());
+        db::Query q(*other);
+        q.lines() << QStringLiteral(R"(UPDATE "%1" SET "%2" = :name WHERE "%3" = :id)").arg(party().table, party().nameField, party().idField);
+        q.bind("name", "Bolt and Nut Works");
+        q.bind("id", 10004);
+        EXPECT_EQ(q.exec(), 1);
+    }
+    edit->refresh();
+    EXPECT_EQ(edit->edit->text(), "B100");
+    EXPECT_EQ(edit->combo->currentText(), "Bolt and Nut Works");
+    EXPECT_EQ(edit->combo->currentData(), QVariant(10004));
 }
 
 // A document without a party shows no party beside its empty number: a new

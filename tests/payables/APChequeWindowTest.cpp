@@ -1175,6 +1175,29 @@ TEST_P(APChequeWindowTest, ChequeRunAltOAndAltCAreOKAndCancel)
     EXPECT_EQ(rows("APCheq"), 0);
 }
 
+// The vendor deleted at another workstation while the cheque is open: OK
+// says the vendor no longer exists, once, as the AP invoice says it, puts
+// the user on the vendor and writes nothing.
+TEST_P(APChequeWindowTest, OKAfterTheVendorWasDeletedElsewhereSaysItNoLongerExists)
+{
+    ScriptedPrompt prompt;
+    payables::TfrmAPCheque* form = nullptr;
+    openNewCheque(form);
+    pickAcme(form);
+    {
+        auto other = database::openCompanyDatabase(company().location());
+        db::Query q(*other);
+        q.lines() << R"(DELETE FROM "Vendor" WHERE "VendorID" = 10005)";
+        ASSERT_EQ(q.exec(), 1);
+    }
+    prompt.expect("Vendor no longer exists");
+    form->btnOKClick();
+    EXPECT_EQ(prompt.seen().size(), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit*>("editVendorNo"));
+    EXPECT_EQ(rows("APCheq"), 0);
+}
+
 TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)
 {
     ScriptedPrompt prompt;

@@ -804,6 +804,45 @@ void look(const QString& name)
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + ".png"));
 }
 
+// The customer deleted at another workstation while the payment is open: OK
+// says the customer no longer exists, once, as the AR and AP invoices say
+// it, puts the user on the customer and writes nothing.
+TEST_P(ARPaymentPostingTest, OKAfterTheCustomerWasDeletedElsewhereSaysItNoLongerExists)
+{
+    ScriptedPrompt prompt;
+    auto* form = new receivables::TfrmARPayment;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* customerNo = form->findChild<QLineEdit*>("editCustomerNo");
+    whenModal([](QWidget* d) {
+        QCoreApplication::sendPostedEvents();
+        qobject_cast<receivables::TfrmCustomerSearch*>(d)->btnOK->click();
+    });
+    customerNo->setFocus();
+    QTest::keyClick(customerNo, 'A');
+    ASSERT_EQ(form->entry().header().customerId, 20001);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    {
+        auto other = database::openCompanyDatabase(company().location());
+        db::Query q(*other);
+        q.lines() << R"(DELETE FROM "Customer" WHERE "CustomerID" = 20001)";
+        ASSERT_EQ(q.exec(), 1);
+    }
+    prompt.expect("Customer no longer exists");
+    form->btnOKClick();
+    EXPECT_EQ(prompt.seen().size(), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->focusWidget(), customerNo);
+    db::Query rows(db());
+    rows.lines() << R"(SELECT COUNT(*) FROM "ARPmt")";
+    rows.open();
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 0);
+}
+
 TEST_P(ARPaymentPostingTest, EnterPostAndDeleteFromTheList)
 {
     const int a = invoice(20001, "1001", 100000);

@@ -4,15 +4,24 @@
 #include "ReceivablesFixture.h"
 #include "support/SampleCompanyFixture.h"
 
+#include "parties/PartyNumberEdit.h"
 #include "payables/APChequeForm.h"
 #include "payables/APInvoiceForm.h"
 #include "receivables/ARInvoiceEntry.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARPaymentForm.h"
+#include "receivables/CustomerNumberEdit.h"
+#include "platform/ui/ElidedLabel.h"
+#include "platform/ui/LookupCombo.h"
 #include "shell/LookUpsData.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace kt7::test {
 namespace {
@@ -267,6 +276,134 @@ TEST_P(PartyTextsWindows, CustomersBesideTheARInvoiceAndTheARPayment)
         EXPECT_EQ(customers.asString("Address").toStdString(), c.address.toStdString());
         EXPECT_EQ(customers.asString("ShipToAddress").toStdString(), c.shipToAddress.toStdString());
     }
+}
+
+// The window laid out again after a change, as the event loop would.
+void settle(QWidget* window)
+{
+    QApplication::processEvents();
+    window->layout()->activate();
+}
+
+// Cancel: the window closes, its document as stored.
+void cancel(QWidget* window)
+{
+    auto* button = window->findChild<QPushButton*>("btnCancel");
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+// A label of the window after a party with a long address was chosen: its
+// whole text readable, what it shows no wider than the room the window gives it.
+void expectFitted(QWidget* window, const char* name, const QString& text)
+{
+    SCOPED_TRACE(name);
+    auto* label = qobject_cast<ui::ElidedLabel*>(window->findChild<QLabel*>(name));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), text.toStdString());
+    EXPECT_EQ(label->toolTip().toStdString(), text.toStdString());
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()), label->contentsRect().width());
+    if (label->shownText() != text) {
+        EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << label->shownText().toStdString();
+        EXPECT_TRUE(text.startsWith(label->shownText().chopped(1)));
+    }
+}
+
+// Each document window opened on a party with a short address keeps its
+// width when a party with a 100-character address is chosen in it; the
+// address, terms and ship-to labels fit the window, their whole texts kept.
+TEST_P(PartyTextsWindows, ALongAddressChosenKeepsTheWindowsWidth)
+{
+    const QString vendorAddress = QString(35, 'a') + ", " + QString(35, 'b') + ", " + QString(25, 'c');
+    const QString customerAddress =
+        QString("Attn: Accounts Payable Department, Riverside Commerce Park, Building 7, Saint-Jean-sur-Richelieu, QC, J3B 7B5, Canada")
+            .left(100);
+    const QString customerShipTo =
+        QString("Receiving, Door 14, Riverside Commerce Park, Building 9, Saint-Jean-sur-Richelieu, QC, J3B 7B6, Canada").left(100);
+    ASSERT_EQ(customerAddress.size(), 100);
+    const auto [apInvoiceId, chequeId] = vendorDocuments(30001);
+    const auto [arInvoiceId, paymentId] = customerDocuments(30001);
+
+    struct Case {
+        const char* window;
+        std::function<QWidget*()> open; // on the document of the party with a short address
+        std::vector<std::pair<const char*, QString>> labels;
+    };
+    const Case cases[] = {
+        {"AP invoice",
+         [&, id = apInvoiceId]() -> QWidget* {
+             auto* w = new payables::TfrmAPInvoice(db());
+             return w->openInvoice(id) ? w : nullptr;
+         },
+         {{"lblAddress", vendorAddress}, {"lblTerms", "Terms: 1.5% 15   Net 45   Delay 3"}}},
+        {"AP cheque",
+         [&, id = chequeId]() -> QWidget* {
+             auto* w = new payables::TfrmAPCheque;
+             return w->locateCheque(id) ? w : nullptr;
+         },
+         {{"lblAddress", vendorAddress}, {"lblTerms", "Terms: 1.5% 15   Net 45   Delay 3"}}},
+        {"AR invoice",
+         [&, id = arInvoiceId]() -> QWidget* {
+             auto* w = new receivables::TfrmARInvoice(db());
+             return w->openInvoice(id) ? w : nullptr;
+         },
+         {{"lblAddress", customerAddress}, {"lblShipToAddress", customerShipTo}, {"lblTerms", "Terms: C.O.D."}}},
+        {"AR payment",
+         [&, id = paymentId]() -> QWidget* {
+             auto* w = new receivables::TfrmARPayment;
+             return w->locatePayment(id) ? w : nullptr;
+         },
+         {{"txtAddress", customerAddress}}},
+    };
+    ScriptedPrompt prompt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget* window = c.open();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        settle(window);
+        const int width = window->width();
+        auto* party = window->findChild<parties::PartyNumberEdit*>();
+        ASSERT_NE(party, nullptr);
+        party->chooseRow(ui::findLookupKey(party->combo, 30002));
+        settle(window);
+        EXPECT_EQ(window->width(), width);
+        for (const auto& [name, text] : c.labels) expectFitted(window, name, text);
+        cancel(window);
+    }
+    // The AP cheque at its width shows the address cut.
+    auto* cheque = new payables::TfrmAPCheque;
+    ASSERT_TRUE(cheque->locateCheque(chequeId));
+    cheque->show();
+    auto* address = cheque->findChild<ui::ElidedLabel*>("lblAddress");
+    ASSERT_NE(address, nullptr);
+    cheque->findChild<parties::PartyNumberEdit*>()->chooseRow(ui::findLookupKey(cheque->findChild<parties::PartyNumberEdit*>()->combo, 30002));
+    settle(cheque);
+    EXPECT_TRUE(address->shownText().endsWith(QChar(0x2026))) << address->shownText().toStdString();
+    cancel(cheque);
+}
+
+// Typing in the AR invoice's customer combo chooses each customer it passes
+// over: the window keeps its width past one with a long address too.
+TEST_P(PartyTextsWindows, TypingPastALongAddressKeepsTheARInvoicesWidth)
+{
+    const int invoiceId = customerDocuments(30001).first;
+    ScriptedPrompt prompt;
+    auto* invoice = new receivables::TfrmARInvoice(db());
+    ASSERT_TRUE(invoice->openInvoice(invoiceId));
+    invoice->show();
+    settle(invoice);
+    const int width = invoice->width();
+    QComboBox* combo = invoice->customer->combo;
+    combo->setFocus();
+    QTest::keyClicks(combo, "Long");
+    EXPECT_EQ(invoice->entry().header().customerId, 30002);
+    settle(invoice); // the user's pause between two keys
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_NE(invoice->entry().header().customerId, 30002);
+    settle(invoice);
+    EXPECT_EQ(invoice->width(), width);
+    cancel(invoice);
 }
 
 } // namespace

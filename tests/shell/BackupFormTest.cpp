@@ -4,20 +4,25 @@
 // server's own tools.
 #include "shell/BackupForm.h"
 #include "shell/BackupOptionsForm.h"
+#include "shell/KT7Form.h"
 #include "shell/Maintenance.h"
 
+#include "platform/db/DatabaseImpl.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
+#include "platform/system/Paths.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/CompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTimer>
 #include <QFile>
+#include <QtEndian>
 #include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -277,6 +282,150 @@ TEST_F(BackupTest, OtherWindowsMustBeClosed)
         delete list;
         delete calendar;
     }
+}
+
+// --- A damaged company
+
+// The files of a folder and a hash of each, by name.
+QMap<QString, QByteArray> folderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile f(QDir(folder).filePath(name));
+        contents.insert(name, f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                                          : QByteArray("<not a file>"));
+    }
+    return contents;
+}
+
+// The main window as the program ends, its company's backup set to Always.
+class EndingMain : public shell::TfrmKT7 {
+public:
+    using TfrmKT7::TfrmKT7;
+
+protected:
+    bool companyTableOpen() const override { return true; }
+    QString backupOnExitSetting() const override { return QStringLiteral("1"); }
+};
+
+// A company of many banks with a sound backup of last week in today's
+// weekday folder, where both the Backup dialog and the backup on exit
+// write; with `damaged`, one leaf page of the Bank table is zeroed in the
+// company's file since.
+class DamagedBackupTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        setPaths(&programPaths);
+        setClock(&today);
+        addBanks(company.db(), 1, 3000);
+        ASSERT_TRUE(shell::backupOnExitAlways(folder(), nullptr));
+        lastWeek = folderContents(folder());
+        ASSERT_TRUE(lastWeek.contains(db::Database::companyFileName()));
+        addBanks(company.db(), 5000, 10);
+        if (!GetParam()) return;
+
+        QSqlQuery root = company.db().impl().run(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Bank'"));
+        ASSERT_TRUE(root.next());
+        const int rootPage = root.value(0).toInt();
+        root = QSqlQuery();
+        company.close();
+        QFile f(QDir(company.folder()).filePath(db::Database::companyFileName()));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray header = f.read(100);
+        int pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+        if (pageSize == 1) pageSize = 65536;
+        // The table's root is an interior page (type 5) whose cells start
+        // with the page numbers of its leaves.
+        ASSERT_TRUE(f.seek(qint64(rootPage - 1) * pageSize));
+        const QByteArray page = f.read(pageSize);
+        ASSERT_EQ(page.at(0), 5) << "the table spans more than one page";
+        const int cell = qFromBigEndian<quint16>(page.constData() + 12);
+        const quint32 leaf = qFromBigEndian<quint32>(page.constData() + cell);
+        ASSERT_TRUE(f.seek(qint64(leaf - 1) * pageSize));
+        ASSERT_EQ(f.write(QByteArray(pageSize, '\0')), pageSize);
+        f.close();
+        company.reopen();
+    }
+    void TearDown() override
+    {
+        setClock(nullptr);
+        setPaths(nullptr);
+    }
+    QString folder() const
+    {
+        return QDir(company.folder()).filePath(QStringLiteral("backup/") + QLocale::system().dayName(today.today().dayOfWeek()));
+    }
+    // After a refused copy: last week's backup as it was, nothing beside it.
+    void expectLastWeeksBackupUntouched()
+    {
+        EXPECT_EQ(folderContents(folder()), lastWeek);
+        EXPECT_EQ(QDir(folder() + QStringLiteral("/..")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QDir(folder()).dirName()});
+    }
+    // After a copy that went through: the folder holds today's sound company.
+    void expectTodaysBackup()
+    {
+        EXPECT_NE(folderContents(folder()), lastWeek);
+        auto copy = openCopy(folder());
+        EXPECT_TRUE(copy->integrityCheck().isEmpty());
+        EXPECT_EQ(bankNames(*copy), bankNames(company.db()));
+    }
+
+    QTemporaryDir dir;
+    ProgramPaths programPaths{dir.path()};
+    FixedClock today{QDate(2026, 12, 14)};
+    test::TempCompany company;
+    QMap<QString, QByteArray> lastWeek;
+};
+
+INSTANTIATE_TEST_SUITE_P(Company, DamagedBackupTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Damaged" : "Sound"; });
+
+TEST_P(DamagedBackupTest, BackupDialog)
+{
+    const bool damaged = GetParam();
+    test::ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::OK);
+    TfrmBackup dialog(nullptr, folder());
+    dialog.show();
+    dialog.btnOK->click();
+    if (!damaged) {
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(prompt.seen().isEmpty());
+        expectTodaysBackup();
+        return;
+    }
+    // Refused once, by the engine's words; the dialog stays for another folder.
+    ASSERT_EQ(prompt.seen().size(), 1);
+    EXPECT_TRUE(prompt.seen().front().text.startsWith(QStringLiteral("The database is damaged: ")))
+        << prompt.seen().front().text.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    expectLastWeeksBackupUntouched();
+    // The company stays shared.
+    EXPECT_NO_THROW(database::openCompanyDatabase(company.location()));
+}
+
+TEST_P(DamagedBackupTest, BackupOnExit)
+{
+    const bool damaged = GetParam();
+    test::ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::OK);
+    {
+        EndingMain main(shell::CommandLine::fromArguments({QStringLiteral("kt7"), company.folder()}));
+        main.LastLoginOk = true;
+        EXPECT_TRUE(main.close());
+    }
+    if (!damaged) {
+        EXPECT_TRUE(prompt.seen().isEmpty());
+        expectTodaysBackup();
+        return;
+    }
+    ASSERT_EQ(prompt.seen().size(), 1);
+    EXPECT_TRUE(prompt.seen().front().text.startsWith(QStringLiteral("The company was not backed up.\n\nThe database is damaged: ")))
+        << prompt.seen().front().text.toStdString();
+    expectLastWeeksBackupUntouched();
 }
 
 // --- Backup Options

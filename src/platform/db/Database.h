@@ -265,7 +265,10 @@ public:
     // a file still damaged afterwards raises 8961 with the engine's findings.
     static void rebuildDamagedTable(const CompanyLocation& loc, const Schema& schema, const QString& tableName);
     // Local: writes a consistent copy of the company file into `folder` (the
-    // company file name), while other sessions may keep working.
+    // company file name), while other sessions may keep working. The copy is
+    // checked by the engine's integrity check before it replaces a file of
+    // that name: a damaged company raises 8961 ("The database is damaged: "
+    // and the engine's findings), leaving the folder as it was.
     void snapshotTo(const QString& folder) const;
 
     // Turns a failed statement into a DbError with the codes the windows'

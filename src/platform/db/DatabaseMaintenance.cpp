@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
+#include <QTemporaryFile>
 
+#include <filesystem>
 #include <sqlite3.h>
 
 namespace kt7::db {
@@ -63,6 +65,27 @@ void Database::vacuum()
     for (const TableDef& t : schema_.tables()) d_->run(QStringLiteral("VACUUM ANALYZE %1").arg(sql::quoteId(t.name)), {}, t.name);
 }
 
+namespace {
+
+// What the engine's integrity check finds wrong with the file open on `db`;
+// empty when it is sound.
+QStringList integrityFindings(sqlite3* db)
+{
+    QStringList findings;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (line != QLatin1String("ok")) findings << line;
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) findings << QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return findings;
+}
+
+} // namespace
+
 void Database::snapshotTo(const QString& folder) const
 {
     if (engine() != Engine::SQLite)
@@ -71,20 +94,37 @@ void Database::snapshotTo(const QString& folder) const
     sqlite3* src = h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
     if (!src) throw DbError(ErrGeneral, QStringLiteral("The company database is not open"));
     QDir().mkpath(folder);
-    const QByteArray target = QFile::encodeName(QDir(folder).filePath(companyFileName()));
+    const QString target = QDir(folder).filePath(companyFileName());
+    // The pages are copied as they are, damaged ones too: the copy is written
+    // under a name of its own beside the target and checked by the engine
+    // before it takes the target's place, so that a damaged company never
+    // replaces a sound copy and nothing of a refused copy is left behind.
+    QTemporaryFile partial(target + QStringLiteral(".partial-XXXXXX"));
+    if (!partial.open()) throw DbError(ErrGeneral, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
+    partial.setPermissions(QFile::permissions(QDir(loc_.folder).filePath(companyFileName())));
+    partial.close();
+    const QByteArray copy = QFile::encodeName(partial.fileName());
     sqlite3* dst = nullptr;
-    if (sqlite3_open_v2(target.constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(copy.constData(), &dst, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(dst);
-        throw DbError(ErrGeneral, QStringLiteral("Cannot write %1").arg(QString::fromLocal8Bit(target)));
+        throw DbError(ErrGeneral, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
     }
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
     int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dst);
     if (b) sqlite3_backup_finish(b);
     if (rc == SQLITE_DONE) rc = sqlite3_errcode(dst);
+    const QStringList findings = rc == SQLITE_OK || rc == SQLITE_DONE ? integrityFindings(dst) : QStringList();
     sqlite3_close(dst);
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         throw DbError(rc == SQLITE_CORRUPT ? ErrCorrupt : ErrGeneral,
                       QStringLiteral("The snapshot copy failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    if (!findings.isEmpty()) throw databaseDamaged(findings.join(QLatin1Char('\n')));
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(copy.toStdString()), std::filesystem::path(QFile::encodeName(target).toStdString()), ec);
+    if (ec)
+        throw DbError(ErrGeneral,
+                      QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(target), QString::fromStdString(ec.message())));
+    partial.setAutoRemove(false);
 }
 
 } // namespace kt7::db

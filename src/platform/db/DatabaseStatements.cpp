@@ -495,7 +495,7 @@ DbError Database::classify(const QSqlError& e, const QString& table) const
             return DbError(ErrRequired, QStringLiteral("Field '%1' must have a value").arg(m.captured(1)), table, {}, m.captured(1));
         if (text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database")) || code == QLatin1String("11")
             || code == QLatin1String("26"))
-            return DbError(ErrCorrupt, QStringLiteral("The database is damaged: %1").arg(text), table);
+            return databaseDamaged(text, table);
         if (text.contains(QLatin1String("database is locked")) || code == QLatin1String("5"))
             return DbError(ErrRecordLocked, QStringLiteral("The database is locked by another user"), table);
         return DbError(ErrGeneral, text, table);
@@ -515,7 +515,7 @@ DbError Database::classify(const QSqlError& e, const QString& table) const
         return DbError(ErrRequired, QStringLiteral("Field '%1' must have a value").arg(field), table, {}, field);
     }
     if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))
-        return DbError(ErrCorrupt, QStringLiteral("The database is damaged: %1").arg(text), table);
+        return databaseDamaged(text, table);
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
         return DbError(ErrRecordLocked, QStringLiteral("The record is locked by another user"), table);
     return DbError(ErrGeneral, text, table);

@@ -53,4 +53,11 @@ private:
 inline QString recordChangedMessage() { return QStringLiteral("Record has been changed or deleted by another user"); }
 inline DbError recordChanged(const QString& table) { return DbError(ErrRecordChanged, recordChangedMessage(), table); }
 
+// ErrCorrupt: the engine found the file or a table damaged ("The database is
+// damaged: " and the engine's own words).
+inline DbError databaseDamaged(const QString& findings, const QString& table = {})
+{
+    return DbError(ErrCorrupt, QStringLiteral("The database is damaged: ") + findings, table);
+}
+
 } // namespace kt7::db
