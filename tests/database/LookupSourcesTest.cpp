@@ -409,10 +409,10 @@ TEST_P(LookupSourcesTest, PartySourcesListByNameCaseBlind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         QWidget window;
-        auto& combo = *new QComboBox(&window);
+        auto& combo = *new ui::LookupCombo(&window);
         ui::fillLookup(&combo, db(), c.lookup);
         QVariantList keys;
-        for (int i = 0; i < combo.count(); ++i) keys << combo.itemData(i);
+        for (int i = 0; i < combo.count(); ++i) keys << combo.QComboBox::itemData(i);
         EXPECT_EQ(keys, (QVariantList{2, 3, 1}));
         EXPECT_EQ(combo.itemText(0), "alpha");
     }

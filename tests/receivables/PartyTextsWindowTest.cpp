@@ -2,6 +2,7 @@
 // them beside the party: the AP invoice and AP cheque for vendors, the AR
 // invoice and AR payment for customers, each worded as the lookups word them.
 #include "ReceivablesFixture.h"
+#include "support/LookupChoice.h"
 #include "support/SampleCompanyFixture.h"
 
 #include "parties/PartyNumberEdit.h"
@@ -365,7 +366,8 @@ TEST_P(PartyTextsWindows, ALongAddressChosenKeepsTheWindowsWidth)
         const int width = window->width();
         auto* party = window->findChild<parties::PartyNumberEdit*>();
         ASSERT_NE(party, nullptr);
-        party->chooseRow(ui::findLookupKey(party->combo, 30002));
+        ASSERT_TRUE(party->combo->chooseKey(30002));
+        party->chooseRow(test::chosenRow(party->combo));
         settle(window);
         EXPECT_EQ(window->width(), width);
         for (const auto& [name, text] : c.labels) expectFitted(window, name, text);
@@ -377,7 +379,9 @@ TEST_P(PartyTextsWindows, ALongAddressChosenKeepsTheWindowsWidth)
     cheque->show();
     auto* address = cheque->findChild<ui::ElidedLabel*>("lblAddress");
     ASSERT_NE(address, nullptr);
-    cheque->findChild<parties::PartyNumberEdit*>()->chooseRow(ui::findLookupKey(cheque->findChild<parties::PartyNumberEdit*>()->combo, 30002));
+    auto* vendor = cheque->findChild<parties::PartyNumberEdit*>();
+    ASSERT_TRUE(vendor->combo->chooseKey(30002));
+    vendor->chooseRow(test::chosenRow(vendor->combo));
     settle(cheque);
     EXPECT_TRUE(address->shownText().endsWith(QChar(0x2026))) << address->shownText().toStdString();
     cancel(cheque);
