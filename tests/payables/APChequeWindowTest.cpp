@@ -13,6 +13,9 @@
 #include "payables/APChequesFindForm.h"
 #include "payables/APChequesForm.h"
 #include "payables/APChequesReport.h"
+#include "payables/APInvoicesFilterForm.h"
+#include "payables/APInvoicesFindForm.h"
+#include "payables/APInvoicesForm.h"
 #include "platform/report/PageModel.h"
 #include "payables/APChequesPostForm.h"
 #include "payables/APChequesPrintForm.h"
@@ -1485,6 +1488,159 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
     });
     list->findChild<QPushButton*>("btnFind")->click();
     EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 3);
+}
+
+// Over more vendors than a vendor combo holds at once, a vendor far down the
+// names chosen and then given up, each way a payables window offers, leaves
+// the combo on its empty row and the window with no vendor: never the first
+// row the combo holds, which is a real vendor once its rows have moved to the
+// vendor chosen. Given up in the cheque run, the run pays every vendor.
+TEST_P(APChequeWindowTest, AFarVendorGivenUpLeavesNoVendorChosen)
+{
+    ScriptedPrompt prompt;
+    // 250 vendors after Acme and Beta by name, in one statement.
+    {
+        db::Query bulk(db());
+        QStringList values;
+        for (int i = 1; i <= 250; ++i)
+            values << QStringLiteral("(%1, 'T%1', 'Tundra Vendor %2', %3)").arg(20000 + i).arg(i, 3, 10, QLatin1Char('0')).arg(home);
+        bulk.lines() << QStringLiteral(R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES %1)")
+                            .arg(values.join(", "));
+        bulk.exec();
+    }
+    const int far = 20240; // the 242nd name
+    // The far vendor chosen in `combo`, the combo's first row then a vendor.
+    const auto chooseFar = [&](ui::LookupCombo* combo, const std::function<int()>& vendorOfWindow) {
+        if (!combo->chooseKey(far)) return ::testing::AssertionFailure() << "not chosen";
+        if (combo->currentText() != QLatin1String("Tundra Vendor 240"))
+            return ::testing::AssertionFailure() << "shows '" << combo->currentText().toStdString() << "'";
+        if (vendorOfWindow() != far) return ::testing::AssertionFailure() << "the window holds " << vendorOfWindow();
+        if (combo->itemText(0).isEmpty()) return ::testing::AssertionFailure() << "the combo's rows did not move past the empty row";
+        return ::testing::AssertionSuccess();
+    };
+
+    // Each case on its window made afresh, so that it stands on its own.
+    auto* invoices = new payables::TfrmAPInvoices;
+    invoices->show();
+    payables::TfrmAPChequeNew* run = nullptr;
+    payables::TfrmAPInvoicesFilter* filter = nullptr;
+    payables::TfrmAPInvoicesFind* find = nullptr;
+    const auto newRun = [&] {
+        delete ui::findWindow<payables::TfrmAPChequeNew>("frmAPChequeNew");
+        run = payables::TfrmAPChequeNew::instance();
+        return run->findChild<ui::LookupCombo*>("cboVendor");
+    };
+    const auto newFilter = [&] {
+        delete ui::findWindow<payables::TfrmAPInvoicesFilter>("frmAPInvoicesFilter");
+        filter = payables::TfrmAPInvoicesFilter::instance();
+        return filter->cboVendor;
+    };
+    const auto newFind = [&] {
+        delete ui::findWindow<payables::TfrmAPInvoicesFind>("frmAPInvoicesFind");
+        find = payables::TfrmAPInvoicesFind::instance(invoices);
+        return find->cboVendor;
+    };
+    const std::function<int()> runVendor = [&] { return run->GetVendorID(); };
+    const std::function<int()> filterVendor = [&] { return filter->GetVendorID(); };
+    const std::function<int()> findVendor = [&] { return find->cboVendor->chosenKey().toInt(); };
+    const auto showRun = [&] {
+        run->show();
+        run->activateWindow();
+        return QTest::qWaitForWindowActive(run);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<ui::LookupCombo*()> make;      // the window; its vendor combo
+        std::function<int()> vendor;                 // the window's vendor (0: none)
+        std::function<void(ui::LookupCombo*)> steps; // the far vendor chosen, then given up
+        std::function<void()> then = {};
+    };
+    const Case cases[] = {
+        {"cheque run: Delete in the vendor", newRun, runVendor,
+         [&](ui::LookupCombo* vendor) {
+             ASSERT_TRUE(showRun());
+             ASSERT_TRUE(chooseFar(vendor, runVendor));
+             vendor->setFocus();
+             QTest::keyClick(vendor, Qt::Key_Delete);
+         },
+         [&] {
+             // Run: a cheque for each vendor with invoices due, both.
+             prompt.expect("2 cheque(s) were created.");
+             run->btnOKClick();
+             EXPECT_TRUE(prompt.allUsed()) << prompt.seenTexts().join(" / ").toStdString();
+             EXPECT_FALSE(run->isVisible());
+             QList<int> paid;
+             db::Query q(db());
+             q.lines() << R"(SELECT "VendorID" FROM "APCheq" ORDER BY "VendorID")";
+             q.open();
+             while (q.next()) paid << q.asInteger("VendorID");
+             EXPECT_EQ(paid, QList<int>({10005, 10006}));
+         }},
+        {"cheque run: Esc after choosing", newRun, runVendor,
+         [&](ui::LookupCombo* vendor) {
+             ASSERT_TRUE(showRun());
+             ASSERT_TRUE(chooseFar(vendor, runVendor));
+             QTest::keyClick(run, Qt::Key_Escape);
+             EXPECT_FALSE(run->isVisible());
+         }},
+        {"cheque run: Cancel after choosing", newRun, runVendor,
+         [&](ui::LookupCombo* vendor) {
+             ASSERT_TRUE(showRun());
+             ASSERT_TRUE(chooseFar(vendor, runVendor));
+             QTest::mouseClick(run->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+             EXPECT_FALSE(run->isVisible());
+         }},
+        {"invoices filter: Reset, then OK", newFilter, filterVendor,
+         [&](ui::LookupCombo* vendor) {
+             whenModal([&](QWidget*) {
+                 ASSERT_TRUE(chooseFar(vendor, filterVendor));
+                 filter->btnResetClick();
+                 filter->btnOKClick();
+             });
+             invoices->mnuFilterClick();
+         },
+         [&] {
+             // No vendor: the list is not filtered, every invoice listed.
+             EXPECT_EQ(invoices->windowTitle().toStdString(), "AP Invoices");
+             EXPECT_EQ(invoices->grid->model()->rowCount(), 3);
+         }},
+        {"invoices filter: Cancel after choosing", newFilter, filterVendor,
+         [&](ui::LookupCombo* vendor) {
+             whenModal([&](QWidget*) {
+                 ASSERT_TRUE(chooseFar(vendor, filterVendor));
+                 filter->btnCancelClick();
+             });
+             invoices->mnuFilterClick();
+         }},
+        {"invoices find: Cancel", newFind, findVendor,
+         [&](ui::LookupCombo* vendor) {
+             whenModal([&](QWidget*) {
+                 ASSERT_TRUE(chooseFar(vendor, findVendor));
+                 QTest::mouseClick(find->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+             });
+             invoices->btnFindClick();
+         }},
+        {"invoices find: closed", newFind, findVendor,
+         [&](ui::LookupCombo* vendor) {
+             whenModal([&](QWidget*) {
+                 ASSERT_TRUE(chooseFar(vendor, findVendor));
+                 find->close();
+             });
+             invoices->btnFindClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::LookupCombo* combo = c.make();
+        ASSERT_TRUE(combo->noneChosen()) << "made with no vendor";
+        c.steps(combo);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(combo->noneChosen());
+        EXPECT_EQ(combo->currentText().toStdString(), "");
+        EXPECT_EQ(c.vendor(), 0);
+        if (c.then) c.then();
+    }
 }
 
 KT7_PAYABLES_ENGINES(APChequeWindowTest);
