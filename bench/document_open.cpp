@@ -26,6 +26,8 @@
 //    another workstation saves a document every 1.5 s (each visit starts
 //    after one of its saves), and on the server while another database of
 //    the same server is written the same way;
+//  - the table's ends reached from a party in the middle: Home and End in
+//    the opened list, the wheel, the list's scroll bar dragged to either end;
 //  - whether a vendor (customer) added and one renamed on another
 //    workstation are offered on the next visit (typed, then chosen).
 // Nothing here reads a combo's rows itself: the windows are driven through
@@ -41,6 +43,7 @@
 #include "payables/APChequesForm.h"
 #include "payables/APInvoiceForm.h"
 #include "payables/APInvoicesForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARInvoicesForm.h"
@@ -56,9 +59,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
 #include <unistd.h>
@@ -413,6 +418,76 @@ void printVisits(const char* engine, const QString& what, const Visits& v)
     std::fflush(stdout);
 }
 
+// Reaching the table's ends from a choice in its middle: Home and End in the
+// opened list, the wheel over the closed combo (21 turns down, each timed),
+// and the list's scroll bar dragged to the bottom and to the top; each until
+// done, min/median/max of 11 rounds, and the rows shown where they ended.
+struct Ends {
+    Spread home, end, wheel, thumbDown, thumbUp;
+    QString lastShown, firstShown;
+};
+
+Ends reachTheEnds(ui::LookupCombo* combo, int middleKey)
+{
+    QList<double> home, end, wheel, down, up;
+    Ends e;
+    activate(combo->window());
+    auto openList = [combo] {
+        combo->setFocus(Qt::TabFocusReason);
+        press(combo, Qt::Key_Down, Qt::AltModifier);
+        QElapsedTimer t;
+        t.start();
+        while (!combo->view()->isVisible() && t.elapsed() < 10000) QApplication::processEvents();
+    };
+    auto closeList = [combo] {
+        combo->hidePopup();
+        QElapsedTimer t;
+        t.start();
+        while (combo->view()->isVisible() && t.elapsed() < 5000) QApplication::processEvents();
+    };
+    for (int i = 0; i < Warm; ++i) {
+        leaveFor(combo);
+        combo->chooseKey(middleKey);
+        openList();
+        QAbstractItemView* view = combo->view();
+        end << ms([&] { press(view, Qt::Key_End); });
+        e.lastShown = view->currentIndex().siblingAtColumn(0).data().toString();
+        home << ms([&] { press(view, Qt::Key_Home); });
+        e.firstShown = view->currentIndex().siblingAtColumn(0).data().toString();
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setSliderDown(true);
+        down << ms([&] { bar->setValue(bar->maximum()); });
+        up << ms([&] { bar->setValue(bar->minimum()); });
+        bar->setSliderDown(false);
+        closeList();
+        leaveFor(combo);
+        combo->chooseKey(middleKey);
+        combo->setFocus(Qt::TabFocusReason);
+        for (int turn = 0; turn < 21; ++turn)
+            wheel << ms([&] {
+                QWheelEvent w(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+                QApplication::sendEvent(combo, &w);
+            });
+    }
+    e.home = spread(home);
+    e.end = spread(end);
+    e.wheel = spread(wheel);
+    e.thumbDown = spread(down);
+    e.thumbUp = spread(up);
+    return e;
+}
+
+void printEnds(const char* engine, const QString& what, const Ends& e)
+{
+    std::printf("%-10s %-52s | list End %.1f / %.1f / %.1f ms (\"%s\"), Home %.1f / %.1f / %.1f ms (\"%s\") | wheel %.1f / %.1f / %.1f ms | "
+                "thumb to the bottom %.1f / %.1f / %.1f ms, to the top %.1f / %.1f / %.1f ms\n",
+                engine, qPrintable(what), e.end.min, e.end.median, e.end.max, qPrintable(e.lastShown), e.home.min, e.home.median, e.home.max,
+                qPrintable(e.firstShown), e.wheel.min, e.wheel.median, e.wheel.max, e.thumbDown.min, e.thumbDown.median, e.thumbDown.max,
+                e.thumbUp.min, e.thumbUp.median, e.thumbUp.max);
+    std::fflush(stdout);
+}
+
 // A visit that types `typed` into the combo: whether the row whose name
 // starts so is then the combo's choice.
 bool offeredOnNextVisit(QComboBox* combo, const QString& typed)
@@ -649,6 +724,11 @@ int measureMain(const QString& engine, const QString& where, int n, const QStrin
                         visit(db, c.kind->partyTable, c.combo, [&] { writer.waitForSave(); }));
         std::printf("%-10s (another database of the server got %d documents meanwhile, each visit after one)\n", en, writer.saves());
     }
+
+    // The table's ends reached from a party in the middle.
+    for (const ComboCase& c : combos)
+        if (auto* lookup = qobject_cast<ui::LookupCombo*>(c.combo))
+            printEnds(en, QStringLiteral("%1 %2, to the ends").arg(c.kind->what, c.combo->objectName()), reachTheEnds(lookup, n / 2));
 
     // A row added and one renamed on another workstation, offered on the next visit.
     {
