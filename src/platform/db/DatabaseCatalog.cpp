@@ -191,7 +191,7 @@ bool Database::tableExists(const QString& table) const
                       {bare})
             : d_->run(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                                      "WHERE n.nspname = 'public' AND c.relkind = 'r' AND %1 = %2")
-                          .arg(sql::foldColumn(e, QStringLiteral("c.relname")), sql::foldValue(e, QStringLiteral("CAST(? AS text)"))),
+                          .arg(sql::foldValue(e, QStringLiteral("CAST(c.relname AS text)")), sql::foldValue(e, QStringLiteral("CAST(? AS text)"))),
                       {bare});
     return q.next();
 }

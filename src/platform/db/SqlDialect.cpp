@@ -144,6 +144,10 @@ QString sqliteAmountGuard(const TableDef& t)
 
 static bool isText(const FieldDef& f) { return f.type == FieldType::String || f.type == FieldType::Memo; }
 
+// A column of ours: every text column is created COLLATE "C" (columnType), so
+// lower() of it folds A-Z only on the server whatever its locale, as SQLite's
+// lower() does; and this is the very term the case-insensitive indexes hold,
+// so a comparison written with it is served by them.
 QString foldColumn(Engine, const QString& column) { return QStringLiteral("lower(%1)").arg(column); }
 
 QString foldValue(Engine e, const QString& value)

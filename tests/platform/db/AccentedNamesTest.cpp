@@ -6,6 +6,7 @@
 // and the filters lose rows the table holds.
 #include "EngineFixture.h"
 
+#include "platform/db/Query.h"
 #include "platform/db/TableModel.h"
 
 #include <algorithm>
@@ -211,4 +212,24 @@ TEST_P(EngineTest, ABeginsWithFilterOnAccentedNamesFoldsAToZOnly)
         for (const QString& name : c.found) want << idOf(banks, name);
         EXPECT_EQ(walk(t), want);
     }
+}
+
+// The fold of a column is lower() of the column as it stands: on the server
+// that folds A-Z only because every text column is made COLLATE "C". Holds
+// for every text column of the schema, whatever the database's own collation.
+TEST_P(EngineTest, EveryTextColumnOnTheServerFoldsAToZOnly)
+{
+    if (db->engine() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite's lower() folds A-Z only for every column";
+    Query q(*db);
+    q.lines() << R"(SELECT count(*), count(*) FILTER (WHERE collation_name IS DISTINCT FROM 'C') FROM information_schema.columns)"
+              << R"(WHERE table_schema = 'public' AND data_type IN ('character varying', 'text'))";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value(0).toInt(), 0);
+    EXPECT_EQ(q.value(1).toInt(), 0) << "a text column folded in the server's own collation";
+    Query locale(*db);
+    locale.lines() << "SELECT datcollate FROM pg_database WHERE datname = current_database()";
+    locale.open();
+    ASSERT_TRUE(locale.next());
+    EXPECT_NE(locale.value(0).toString(), "C") << "the tests' server runs with a UTF-8 locale, as a real one does";
 }
