@@ -136,13 +136,8 @@ public:
     RowWindow around(const QVariant& key, const LookupRow* was) override
     {
         RowWindow w;
-        LookupRows found;
-        if (isKey(key)) {
-            keyed_.setFilter(db::Filter::eq(source_.key, key));
-            found = rows(keyed_.readRows(nullptr, true, 1, fields_));
-        }
-        w.found = !found.isEmpty();
-        if (!w.found && was && was->rowId != 0 && !was->order.isEmpty()) {
+        const std::optional<LookupRow> keyRow = rowWithKey(key);
+        if (!keyRow && was && was->rowId != 0 && !was->order.isEmpty()) {
             // The row is gone: the rows that stood around it, with its place kept.
             const db::OrderedRow at{was->rowId, was->order, {}};
             LookupRows back = rows(cursor_.readRows(&at, false, RowsBefore, fields_));
@@ -154,20 +149,20 @@ public:
             w.rows = back + ahead;
             return w;
         }
-        if (!w.found) {
+        if (!keyRow) {
             w.rows = rows(cursor_.readRows(nullptr, true, RowsBefore + RowsAfter, fields_));
             w.atStart = true;
             w.atEnd = w.rows.size() < RowsBefore + RowsAfter;
             return w;
         }
-        const db::OrderedRow at{found.first().rowId, found.first().order, {}};
+        const db::OrderedRow at{keyRow->rowId, keyRow->order, {}};
         LookupRows back = rows(cursor_.readRows(&at, false, RowsBefore, fields_));
         const LookupRows ahead = rows(cursor_.readRows(&at, true, RowsAfter, fields_, true));
         w.atStart = back.size() < RowsBefore;
         w.atEnd = ahead.size() < RowsAfter;
         std::reverse(back.begin(), back.end());
         w.rows = back + ahead;
-        w.found = !ahead.isEmpty() && ahead.first().key == found.first().key;
+        w.found = !ahead.isEmpty() && ahead.first().key == keyRow->key;
         return w;
     }
 
@@ -225,22 +220,27 @@ public:
     std::optional<LookupRow> rowWithKey(const QVariant& key) override
     {
         if (!isKey(key)) return std::nullopt;
-        keyed_.setFilter(db::Filter::eq(source_.key, key));
-        const LookupRows found = rows(keyed_.readRows(nullptr, true, 1, fields_));
-        if (found.isEmpty()) return std::nullopt;
-        return found.first();
+        return firstWhere(db::Filter::eq(source_.key, key));
     }
 
     std::optional<QVariant> keyWhere(int column, const QString& text) override
     {
         if (column < 0 || column >= source_.fields.size() || source_.shape) return std::nullopt;
-        keyed_.setFilter(db::Filter::eq(source_.fields[column], text));
-        const LookupRows found = rows(keyed_.readRows(nullptr, true, 1, fields_));
-        if (found.isEmpty()) return std::nullopt;
-        return found.first().key;
+        const std::optional<LookupRow> found = firstWhere(db::Filter::eq(source_.fields[column], text));
+        if (!found) return std::nullopt;
+        return found->key;
     }
 
 private:
+    // The first row, in the index's order, that `where` holds for.
+    std::optional<LookupRow> firstWhere(const db::Filter& where)
+    {
+        keyed_.setFilter(where);
+        const LookupRows found = rows(keyed_.readRows(nullptr, true, 1, fields_));
+        if (found.isEmpty()) return std::nullopt;
+        return found.first();
+    }
+
     // A value the key field can hold (a combo may be asked for any data).
     bool isKey(const QVariant& key) const
     {
@@ -916,6 +916,21 @@ QVariant LookupCombo::chosenKey() const
     return QComboBox::itemData(at);
 }
 
+namespace {
+
+// The row found for a key, or "none" when none was: never another row.
+bool chooseRowOrNone(LookupCombo* combo, int row)
+{
+    if (row < 0) {
+        combo->chooseNone();
+        return false;
+    }
+    static_cast<QComboBox*>(combo)->setCurrentIndex(row);
+    return true;
+}
+
+} // namespace
+
 bool LookupCombo::chooseKey(const QVariant& key)
 {
     LookupFiller* filler = fillerOf(this);
@@ -928,12 +943,7 @@ bool LookupCombo::chooseKey(const QVariant& key)
     } else if (key.isValid() && !key.isNull() && key != QVariant(0)) {
         row = filler->model()->rowOfKey(key, true);
     }
-    if (row < 0) {
-        chooseNone();
-        return false;
-    }
-    QComboBox::setCurrentIndex(row);
-    return true;
+    return chooseRowOrNone(this, row);
 }
 
 bool LookupCombo::chooseByText(int column, const QString& text)
@@ -945,12 +955,7 @@ bool LookupCombo::chooseByText(int column, const QString& text)
     } else if (const std::optional<QVariant> key = filler->model()->source().keyWhere(column, text)) {
         row = filler->model()->rowOfKey(*key, true);
     }
-    if (row < 0) {
-        chooseNone();
-        return false;
-    }
-    QComboBox::setCurrentIndex(row);
-    return true;
+    return chooseRowOrNone(this, row);
 }
 
 QString LookupCombo::textOfKey(const QVariant& key) const
