@@ -344,8 +344,11 @@ void activate(QWidget* window)
     QApplication::processEvents();
 }
 
+// The combo box a lookup combo shows, whose list the bench watches.
+QComboBox* boxOf(ui::LookupCombo* combo) { return combo->findChild<QComboBox*>(); }
+
 // Another box of the combo's window takes the focus (a box outside the party control).
-void leaveFor(QComboBox* combo)
+void leaveFor(ui::LookupCombo* combo)
 {
     QWidget* window = combo->window();
     QWidget* party = combo->parentWidget();
@@ -367,10 +370,11 @@ struct Visits {
 // Visits of a combo: the focus comes from another box; the first key (Down)
 // timed with the focus's entry; then, on another visit, opening the list
 // (Alt+Down) until the list has painted. `before` (untimed) runs before each.
-Visits visit(db::Database& db, const QString& partyTable, QComboBox* combo, const std::function<void()>& before = {})
+Visits visit(db::Database& db, const QString& partyTable, ui::LookupCombo* combo, const std::function<void()>& before = {})
 {
     QList<double> keys, lists;
     Visits v;
+    QComboBox* box = boxOf(combo);
     activate(combo->window());
     for (int i = 0; i < Warm; ++i) {
         if (before) before();
@@ -391,10 +395,10 @@ Visits visit(db::Database& db, const QString& partyTable, QComboBox* combo, cons
             QElapsedTimer t;
             t.start();
             paints->painted = nullptr;
-            paints->match = [combo](QWidget* w) { return w != combo->window() && w == combo->view()->window(); };
+            paints->match = [combo, box](QWidget* w) { return w != combo->window() && w == box->view()->window(); };
             combo->setFocus(Qt::TabFocusReason);
             press(combo, Qt::Key_Down, Qt::AltModifier);
-            while (!(paints->painted && combo->view()->isVisible()) && t.elapsed() < 10000) QApplication::processEvents();
+            while (!(paints->painted && combo->popupShown()) && t.elapsed() < 10000) QApplication::processEvents();
             lists << t.nsecsElapsed() / 1e6;
             if (!paints->painted) std::printf("  (the list did not show within 10 s)\n");
             paints->match = {};
@@ -403,7 +407,7 @@ Visits visit(db::Database& db, const QString& partyTable, QComboBox* combo, cons
         combo->hidePopup();
         QElapsedTimer t;
         t.start();
-        while (combo->view()->isVisible() && t.elapsed() < 5000) QApplication::processEvents();
+        while (combo->popupShown() && t.elapsed() < 5000) QApplication::processEvents();
     }
     v.key = spread(keys);
     v.list = spread(lists);
@@ -437,19 +441,19 @@ Ends reachTheEnds(ui::LookupCombo* combo, int middleKey)
         press(combo, Qt::Key_Down, Qt::AltModifier);
         QElapsedTimer t;
         t.start();
-        while (!combo->view()->isVisible() && t.elapsed() < 10000) QApplication::processEvents();
+        while (!combo->popupShown() && t.elapsed() < 10000) QApplication::processEvents();
     };
     auto closeList = [combo] {
         combo->hidePopup();
         QElapsedTimer t;
         t.start();
-        while (combo->view()->isVisible() && t.elapsed() < 5000) QApplication::processEvents();
+        while (combo->popupShown() && t.elapsed() < 5000) QApplication::processEvents();
     };
     for (int i = 0; i < Warm; ++i) {
         leaveFor(combo);
         combo->chooseKey(middleKey);
         openList();
-        QAbstractItemView* view = combo->view();
+        QAbstractItemView* view = boxOf(combo)->view();
         end << ms([&] { press(view, Qt::Key_End); });
         e.lastShown = view->currentIndex().siblingAtColumn(0).data().toString();
         home << ms([&] { press(view, Qt::Key_Home); });
@@ -490,7 +494,7 @@ void printEnds(const char* engine, const QString& what, const Ends& e)
 
 // A visit that types `typed` into the combo: whether the row whose name
 // starts so is then the combo's choice.
-bool offeredOnNextVisit(QComboBox* combo, const QString& typed)
+bool offeredOnNextVisit(ui::LookupCombo* combo, const QString& typed)
 {
     // Letters typed within the keyboard's search interval of the last ones
     // would extend their search: this visit starts a search of its own.
@@ -695,11 +699,11 @@ int measureMain(const QString& engine, const QString& where, int n, const QStrin
     struct ComboCase {
         const Kind* kind;
         QWidget* window;
-        QComboBox* combo;
+        ui::LookupCombo* combo;
     };
     QList<ComboCase> combos;
     for (int i : {0, 1}) {
-        QComboBox* c = kept[i] ? kept[i]->findChild<QComboBox*>(all[i].comboName) : nullptr;
+        ui::LookupCombo* c = kept[i] ? kept[i]->findChild<ui::LookupCombo*>(all[i].comboName) : nullptr;
         if (!c) std::printf("%-10s %s: no %s\n", en, all[i].what, qPrintable(all[i].comboName));
         else combos.append({&all[i], kept[i], c});
     }
@@ -727,8 +731,7 @@ int measureMain(const QString& engine, const QString& where, int n, const QStrin
 
     // The table's ends reached from a party in the middle.
     for (const ComboCase& c : combos)
-        if (auto* lookup = qobject_cast<ui::LookupCombo*>(c.combo))
-            printEnds(en, QStringLiteral("%1 %2, to the ends").arg(c.kind->what, c.combo->objectName()), reachTheEnds(lookup, n / 2));
+        printEnds(en, QStringLiteral("%1 %2, to the ends").arg(c.kind->what, c.combo->objectName()), reachTheEnds(c.combo, n / 2));
 
     // A row added and one renamed on another workstation, offered on the next visit.
     {

@@ -238,7 +238,9 @@ void run(const char* engine, const db::CompanyLocation& loc, int n)
     for (const ComboCase& c : cases) {
         QPointer<QWidget> w = c.open();
         activate(w);
-        auto* combo = w->findChild<QComboBox*>(QString::fromLatin1(c.combo));
+        auto* lookup = w->findChild<ui::LookupCombo*>(QString::fromLatin1(c.combo));
+        // The keys go to the combo box the lookup combo shows, as the user's do.
+        QComboBox* combo = lookup ? lookup->findChild<QComboBox*>() : nullptr;
         if (!combo) {
             std::printf("%-10s %s: no %s\n", engine, c.window, c.combo);
             continue;
@@ -254,7 +256,7 @@ void run(const char* engine, const db::CompanyLocation& loc, int n)
         const auto [t, s] = counted(db, [&] { press(combo, Qt::Key_Down); });
         keys << t;
         statements = s;
-        const bool offered = combo->findData(id) >= 0;
+        const bool offered = !lookup->textOfKey(id).isEmpty();
         std::printf("%-10s %-46s | first key after a row was added %7.1f ms, %6d statements, the row %s\n", engine, qPrintable(what),
                     t, statements, offered ? "offered" : "NOT OFFERED");
         std::fflush(stdout);

@@ -266,9 +266,12 @@ void TfrmCompany::buildPage1()
     cboCurrency = new ui::LookupCombo(page);
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     cboCurrency->setToolTip(QStringLiteral("The currency of your main bank account"));
-    cboCurrency->installEventFilter(this);
-    connect(cboCurrency, &QComboBox::activated, this,
-            guarded([this] { setField(QStringLiteral("DefaultCurrencyID"), cboCurrency->currentData()); }));
+    // A currency chosen, or given up by Delete.
+    cboCurrency->setNoneByDelete(true);
+    connect(cboCurrency, &ui::LookupCombo::keyChosen, this, guarded([this] {
+                setField(QStringLiteral("DefaultCurrencyID"), cboCurrency->chosenKey());
+                if (cboCurrency->noneChosen()) dataChanged();
+            }));
     cboCurrency->setMinimumWidth(ui::editWidth(cboCurrency, 20) + cboCurrency->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     g->addWidget(cboCurrency, row, 1, 1, 3);
     btnCurrency = new QPushButton(QStringLiteral("..."), page);
@@ -320,9 +323,11 @@ void TfrmCompany::buildOtherPages()
         ui::takeWhenLeft(editAccount[i], [this, i] { accountEditExit(i); });
         cboAccount[i] = new ui::LookupCombo(accounts);
         cboAccount[i]->setObjectName(QStringLiteral("cbo") + names[i]);
-        cboAccount[i]->installEventFilter(this);
-        connect(cboAccount[i], &QComboBox::activated, this,
-                guarded([this, i] { setField(kAccountFields[i], cboAccount[i]->currentData()); }));
+        cboAccount[i]->setNoneByDelete(true);
+        connect(cboAccount[i], &ui::LookupCombo::keyChosen, this, guarded([this, i] {
+                    setField(kAccountFields[i], cboAccount[i]->chosenKey());
+                    if (cboAccount[i]->noneChosen()) dataChanged();
+                }));
         cboAccount[i]->setMinimumWidth(ui::editWidth(cboAccount[i], 50) + cboAccount[i]->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         btnAccount[i] = new QPushButton(QStringLiteral("..."), accounts);
         btnAccount[i]->setObjectName(QStringLiteral("btn") + names[i]);
@@ -567,25 +572,6 @@ bool TfrmCompany::eventFilter(QObject* watched, QEvent* event)
                 });
                 break;
             }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        for (int i = 0; i < 3; ++i) {
-            if (watched == cboAccount[i] && key == Qt::Key_Delete) {
-                guarded([this, i] {
-                    setField(kAccountFields[i], QVariant());
-                    dataChanged();
-                })();
-                return true;
-            }
-        }
-        if (watched == cboCurrency && key == Qt::Key_Delete) {
-            guarded([this] {
-                setField(QStringLiteral("DefaultCurrencyID"), QVariant());
-                dataChanged();
-            })();
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

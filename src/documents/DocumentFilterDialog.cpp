@@ -53,8 +53,6 @@ DocumentFilterDialog::DocumentFilterDialog(const Setup& setup) : setup_(setup)
     connect(reset, &QPushButton::clicked, this, &DocumentFilterDialog::btnResetClick);
     connect(ok, &QPushButton::clicked, this, &DocumentFilterDialog::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &DocumentFilterDialog::btnCancelClick);
-    emptyOnDelete(cboCurrency_);
-    emptyOnDelete(cboParty_);
     fill();
 }
 

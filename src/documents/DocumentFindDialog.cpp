@@ -66,13 +66,11 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
     form->addRow(buttons);
     // The number typed finds its party; the party chosen shows its number.
     connect(editParty, &QLineEdit::textEdited, this, &DocumentFindDialog::lookUpNumber);
-    connect(cboParty, &QComboBox::activated, this,
-            [this] { editParty->setText(cboParty->currentData(Qt::UserRole + 1).toString()); });
+    connect(cboParty, &ui::LookupCombo::keyChosen, this, [this] { editParty->setText(cboParty->textOfKey(cboParty->chosenKey(), 1)); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &DocumentFindDialog::btnOKClick);
     // The party number is read when left and by OK.
     ui::takeWhenLeft(editParty, [this] { takeParty(); });
-    emptyOnDelete(cboParty, [this] { editParty->setText(QString()); });
 }
 
 void DocumentFindDialog::fill()
@@ -103,7 +101,7 @@ void DocumentFindDialog::takeParty()
 bool DocumentFindDialog::btnOKClick()
 {
     // An open drop-down list is accepted first, and a typed number resolved.
-    if (cboParty->view() && cboParty->view()->isVisible()) cboParty->hidePopup();
+    if (cboParty->popupShown()) cboParty->hidePopup();
     try {
         ui::takeTypedBoxes(this);
     } catch (const std::exception& e) {

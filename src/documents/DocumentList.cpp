@@ -90,32 +90,6 @@ void fillCurrencyChoices(ui::LookupCombo* combo, db::Database& db)
     ui::fillLookup(combo, db, database::lookups::currencies(), ui::EmptyFirst{});
 }
 
-namespace {
-
-class EmptyOnDelete : public QObject {
-public:
-    EmptyOnDelete(ui::LookupCombo* combo, std::function<void()> emptied) : QObject(combo), emptied_(std::move(emptied)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete) return false;
-        static_cast<ui::LookupCombo*>(watched)->chooseNone();
-        if (emptied_) emptied_();
-        return true;
-    }
-
-private:
-    std::function<void()> emptied_;
-};
-
-} // namespace
-
-void emptyOnDelete(ui::LookupCombo* combo, std::function<void()> emptied)
-{
-    combo->installEventFilter(new EmptyOnDelete(combo, std::move(emptied)));
-}
-
 std::optional<int> chosenId(const ui::LookupCombo* combo)
 {
     const QVariant v = combo->chosenKey();

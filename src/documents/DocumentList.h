@@ -109,9 +109,6 @@ void setUpListDialog(QDialog* dialog, const QString& name, const QString& captio
 // A choice of currency by name: an empty first item, then every currency
 // (its ID as the item's data), in the order of their names.
 void fillCurrencyChoices(ui::LookupCombo* combo, db::Database& db);
-// Delete in the combo empties it (chooses its empty first item), then runs
-// `emptied` when given (the find dialogs empty the party's number with it).
-void emptyOnDelete(ui::LookupCombo* combo, std::function<void()> emptied = {});
 // The ID chosen in such a combo (none for its empty first item), and the
 // choice of an ID (the empty first item for none, or for an ID it lacks).
 std::optional<int> chosenId(const ui::LookupCombo* combo);

@@ -68,8 +68,8 @@ void InvFilterDialog::fillLists()
     setWarehouseID(warehouse);
 }
 
-int InvFilterDialog::GetItemID() const { return cboItem ? cboItem->currentData().toInt() : 0; }
-int InvFilterDialog::GetWarehouseID() const { return cboWarehouse ? cboWarehouse->currentData().toInt() : 0; }
+int InvFilterDialog::GetItemID() const { return cboItem ? cboItem->chosenKey().toInt() : 0; }
+int InvFilterDialog::GetWarehouseID() const { return cboWarehouse ? cboWarehouse->chosenKey().toInt() : 0; }
 
 void InvFilterDialog::setItemID(int itemId) { item_->set(itemId); }
 
@@ -114,19 +114,5 @@ void InvFilterDialog::btnResetClick()
     if (isVisible()) editItem->setFocus();
 }
 
-void InvFilterDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete) {
-        if (cboItem->hasFocus()) {
-            item_->clear();
-            return;
-        }
-        if (cboWarehouse->hasFocus()) {
-            setWarehouseID(0);
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
-}
 
 } // namespace kt7::inventory

@@ -56,7 +56,6 @@ protected:
     // selected, the combo cleared); a known one sets the combo.
     void takeTypedItem();
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     QFormLayout* form = nullptr;
 
 private:

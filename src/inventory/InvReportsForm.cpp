@@ -107,8 +107,6 @@ TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
     // The period and year are read when left and by Preview.
     ui::takeWhenLeft(editGLPeriod, [this] { ValidatePeriodEdit(); });
     ui::takeWhenLeft(editGLYear, [this] { ValidateYearEdit(); });
-    cboWarehouse->installEventFilter(this);
-    cboItemType->installEventFilter(this);
     fillLists();
     FormShow();
 }
@@ -135,8 +133,8 @@ void TfrmInvReports::fillLists()
     ui::fillLookup(cboItemType, db, database::lookups::itemTypes(), ui::EmptyFirst{});
 }
 
-int TfrmInvReports::GetWarehouseID() const { return cboWarehouse->currentData().toInt(); }
-int TfrmInvReports::GetItemTypeID() const { return cboItemType->currentData().toInt(); }
+int TfrmInvReports::GetWarehouseID() const { return cboWarehouse->chosenKey().toInt(); }
+int TfrmInvReports::GetItemTypeID() const { return cboItemType->chosenKey().toInt(); }
 InvReport TfrmInvReports::chosen() const { return InvReport(std::clamp(lboReports->currentRow(), 0, kInvReportCount - 1)); }
 
 InvReportOptions TfrmInvReports::options() const
@@ -239,11 +237,6 @@ bool TfrmInvReports::eventFilter(QObject* watched, QEvent* event)
         if (watched == editGLPeriod && !editGLPeriod->isModified()) {
             editGLPeriod->setText(QString::number(period_));
             editGLPeriod->selectAll();
-        }
-    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (watched == cboWarehouse || watched == cboItemType) {
-            static_cast<QComboBox*>(watched)->setCurrentIndex(0);
-            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

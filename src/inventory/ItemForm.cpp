@@ -132,16 +132,10 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
             const QString subField = prefix + QStringLiteral("SubAccount%1ID").arg(d);
             auto* combo = new ui::LookupCombo(glAccounts);
             combo->setObjectName(QStringLiteral("cbo") + prefix + QStringLiteral("SubAccount%1").arg(d));
-            auto* view = new QTableView(combo);
-            view->horizontalHeader()->hide();
-            view->verticalHeader()->hide();
-            view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            view->setShowGrid(false);
-            combo->setView(view);
-            combo->installEventFilter(this);
-            connect(combo, &QComboBox::activated, this, [this, combo, subField](int row) {
-                if (row >= 0) setField(subField, combo->chosenKey());
-            });
+            combo->showColumns(0, 0, false);
+            // A sub-account chosen, or given up by Delete.
+            combo->setNoneByDelete(true);
+            connect(combo, &ui::LookupCombo::keyChosen, this, [this, combo, subField] { setField(subField, combo->chosenKey()); });
             subAccounts_.insert(subField, combo);
             setFieldControl(subField, combo);
             a->addWidget(combo, gridRow, d);
@@ -176,11 +170,10 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
             setField(kTaxCodes, codes);
         }
     });
-    cboItemType->installEventFilter(this);
     setFieldControl(kType, cboItemType);
-    connect(cboItemType, &QComboBox::activated, this, [this](int row) {
-        if (row >= 0) setField(kType, cboItemType->chosenKey());
-    });
+    // A type chosen, or given up by Delete.
+    cboItemType->setNoneByDelete(true);
+    connect(cboItemType, &ui::LookupCombo::keyChosen, this, [this] { setField(kType, cboItemType->chosenKey()); });
     connect(btnItemType, &QToolButton::clicked, this, [this] {
         try {
             btnItemTypeClick();
@@ -303,17 +296,6 @@ bool TfrmItem::eventFilter(QObject* watched, QEvent* event)
         const QString field = moneyFields_.value(edit);
         if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !numberRefused(field))
             showMoney(edit, field, event->type() == QEvent::FocusIn);
-    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        // Delete in a lookup combo empties its field.
-        if (watched == cboItemType) {
-            setField(kType, QVariant());
-            return true;
-        }
-        for (auto it = subAccounts_.cbegin(); it != subAccounts_.cend(); ++it)
-            if (watched == it.value()) {
-                setField(it.key(), QVariant());
-                return true;
-            }
     }
     return MasterRecordForm::eventFilter(watched, event);
 }

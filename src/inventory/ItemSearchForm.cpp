@@ -76,7 +76,9 @@ TfrmItemSearch::TfrmItemSearch(QWidget* parent) : ui::LookupDialog(parent)
     watchFindBox(editFindItemNo);
     watchFindBox(editFindItemDescription);
     cboItemType->installEventFilter(this);
-    connect(cboItemType, &QComboBox::activated, this, [this] { cboItemTypeClick(); });
+    // A type chosen, or given up by Delete.
+    cboItemType->setNoneByDelete(true);
+    connect(cboItemType, &ui::LookupCombo::keyChosen, this, [this] { cboItemTypeClick(); });
     loadItemTypes();
 }
 
@@ -94,7 +96,7 @@ void TfrmItemSearch::loadItemTypes()
     ui::fillLookup(cboItemType, table_->database(), database::lookups::itemTypes());
     // The hint tells what the combo is for while it has nothing to offer.
     ui::whenLookupFilled(cboItemType,
-                         [this] { cboItemType->setToolTip(cboItemType->count() == 0 ? QStringLiteral("Item Type Filter") : QString()); });
+                         [this] { cboItemType->setToolTip(cboItemType->offersNothing() ? QStringLiteral("Item Type Filter") : QString()); });
     cboItemType->chooseNone();
 }
 
@@ -170,11 +172,6 @@ bool TfrmItemSearch::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == cboItemType && k->key() == Qt::Key_Delete) {
-            cboItemType->chooseNone();
-            cboItemTypeClick();
-            return true;
-        }
         if (box == editFindItemNo || box == editFindItemDescription) return findBoxKey(box, k);
     }
     return ui::LookupDialog::eventFilter(watched, event);

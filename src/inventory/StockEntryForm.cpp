@@ -109,7 +109,6 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     lblPosted->hide();
     cboWarehouse = new ui::LookupCombo;
     cboWarehouse->setObjectName(StockWarehouseField);
-    cboWarehouse->installEventFilter(this);
     cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 24));
     btnWarehouse = new QToolButton;
     btnWarehouse->setObjectName(QStringLiteral("btnWarehouse"));
@@ -250,9 +249,14 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
             setWindowTitle(entry_->caption());
         });
     }
-    connect(cboWarehouse, &QComboBox::activated, this, [this](int index) {
+    // A warehouse chosen, or given up by Delete; refused, the combo shows the
+    // document's warehouse again.
+    connect(cboWarehouse, &ui::LookupCombo::keyChosen, this, [this] {
         if (filling_) return;
-        if (!gate()) return;
+        if (!gate()) {
+            cboWarehouse->chooseKey(entry_->header().warehouseId);
+            return;
+        }
         entry_->markModified();
         entry_->header().warehouseId = cboWarehouse->chosenKey().toInt();
     });
@@ -437,7 +441,7 @@ void StockEntryForm::takeHeader()
     h.glPeriod = documents::periodFromEdit(editGLPeriod, StockPeriodField, this);
     h.glYear = documents::yearFromEdit(editGLYear, h.glYear, StockPeriodField, this);
     h.date = editDate->typedDate();
-    h.warehouseId = cboWarehouse->currentData().toInt();
+    h.warehouseId = cboWarehouse->chosenKey().toInt();
     if (receipt()) {
         h.receiptNo = editReceiptNo->text().trimmed();
         h.purchaseOrderNo = editPurchaseOrderNo->text().trimmed();
@@ -488,20 +492,6 @@ void StockEntryForm::closeEvent(QCloseEvent* event)
         return entry_->isNew() && !entry_->modified() && !hasLines;
     };
     documents::closeEntryWindow(close, event);
-}
-
-bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cboWarehouse && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
-        && !filling_) {
-        if (gate()) {
-            entry_->markModified();
-            entry_->header().warehouseId = 0;
-            cboWarehouse->chooseNone();
-        }
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kt7::inventory

@@ -65,13 +65,14 @@ AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
     layout->addWidget(button);
 
     edit->installEventFilter(this);
-    combo->installEventFilter(this);
+    combo->setNoneByDelete(true);
     // Leaving the edit looks the number up; a refusal is shown once, and the
     // form's OK refuses again a number still typed and not taken.
     typedBox_ = ui::takeWhenLeft(edit, [this] { editExit(); });
-    connect(combo, &QComboBox::activated, this, [this](int row) {
+    // The account the user took in the combo, or none by Delete.
+    connect(combo, &ui::LookupCombo::keyChosen, this, [this](const QVariant& key) {
         try {
-            chooseName(row);
+            chooseName(key);
         } catch (const std::exception& e) {
             ui::showFailure(e);
         }
@@ -121,10 +122,20 @@ void AccountNumberEdit::fill(bool keepTyping)
 
 bool AccountNumberEdit::write(const QVariant& id)
 {
-    if (!id.isNull()) checkAccountExists(*db_, id.toInt());
-    const bool ok = write_ && write_(id);
-    fill(false);
-    return ok;
+    // Whatever becomes of the writing, the edit and the combo show the
+    // record's account again.
+    try {
+        if (!id.isNull()) checkAccountExists(*db_, id.toInt());
+        const bool ok = write_ && write_(id);
+        fill(false);
+        return ok;
+    } catch (...) {
+        try {
+            fill(false);
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void AccountNumberEdit::editExit()
@@ -151,10 +162,10 @@ void AccountNumberEdit::undoEdit() { edit->setText(numberOf(read_ ? read_() : QV
 
 void AccountNumberEdit::clearAccount() { write(QVariant()); }
 
-void AccountNumberEdit::chooseName(int row)
+void AccountNumberEdit::chooseName(const QVariant& key)
 {
-    if (refreshing_ || row < 0) return;
-    write(combo->model()->index(row, 0).data(Qt::UserRole).toInt()); // the key of the row the user took
+    if (refreshing_) return;
+    write(key.isValid() ? QVariant(key.toInt()) : QVariant());
 }
 
 void AccountNumberEdit::btnAccountClick()
@@ -170,14 +181,6 @@ bool AccountNumberEdit::eventFilter(QObject* watched, QEvent* event)
         if (watched == edit && k->key() == Qt::Key_Escape) {
             undoEdit();
             return true; // swallowed
-        }
-        if (watched == combo && k->key() == Qt::Key_Delete) {
-            try {
-                clearAccount();
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -61,9 +61,9 @@ public:
     void editExit();
     // Esc in the edit: the record's number comes back.
     void undoEdit();
-    // Delete in the combo, or a name chosen there.
+    // Delete in the combo (none), or a name chosen there (its key).
     void clearAccount();
-    void chooseName(int row);
+    void chooseName(const QVariant& key);
     // The button: the chart of accounts positioned on the account.
     void btnAccountClick();
 

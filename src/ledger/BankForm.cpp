@@ -52,7 +52,7 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     ui::fillLookup(cboCurrency, database::company(), database::lookups::currencies());
     cboCurrency->chooseNone();
-    cboCurrency->installEventFilter(this);
+    cboCurrency->setNoneByDelete(true);
     btnCurrency = new QToolButton(general);
     btnCurrency->setObjectName(QStringLiteral("btnCurrency"));
     btnCurrency->setText(QStringLiteral("..."));
@@ -69,9 +69,10 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     accBankGLAccount->setCancelButton(btnCancel);
 
     bindText(editBankName, kName);
-    connect(cboCurrency, &QComboBox::activated, this, [this](int row) {
+    // A currency chosen, or given up by Delete.
+    connect(cboCurrency, &ui::LookupCombo::keyChosen, this, [this] {
         try {
-            setCurrency(row < 0 ? QVariant() : cboCurrency->chosenKey());
+            setCurrency(cboCurrency->chosenKey());
         } catch (const std::exception& e) {
             ui::showFailure(e);
         }
@@ -139,19 +140,6 @@ void TfrmBank::focusRefused(const QString& field)
     if (field == kName) editBankName->setFocus();
     else if (field == kCurrency) cboCurrency->setFocus();
     else if (field == kAccount) accBankGLAccount->edit->setFocus();
-}
-
-bool TfrmBank::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cboCurrency && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        try {
-            setCurrency(QVariant());
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-        return true;
-    }
-    return records::MasterRecordForm::eventFilter(watched, event);
 }
 
 void TfrmBank::showEvent(QShowEvent* event)

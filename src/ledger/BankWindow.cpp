@@ -57,7 +57,7 @@ BankWindow::BankWindow(const QString& objectName, const QString& caption, int co
     root->addWidget(pnlTop);
     setCentralWidget(central);
     firstShowSize_ = new ui::FirstShowSize(this, pnlTop);
-    connect(cboBank, &QComboBox::activated, this, [this] { ui::runCommand([this] { mnuRefreshClick(); }); });
+    connect(cboBank, &ui::LookupCombo::keyChosen, this, [this] { ui::runCommand([this] { mnuRefreshClick(); }); });
     fillBankCombo(cboBank, database::company());
 }
 

@@ -112,14 +112,15 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
     connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(330); });
     ui::setWindowHelp(this, btnHelp);
     connect(btnGLAccount, &QToolButton::clicked, this, [this] { run([this] { btnGLAccountClick(); }); });
-    connect(cboGLAccount, &QComboBox::activated, this, [this] {
+    // An account or sub-account chosen, or given up by Delete ("none", 0).
+    connect(cboGLAccount, &ui::LookupCombo::keyChosen, this, [this] {
         entry_->setAccount(cboGLAccount->chosenKey().toInt());
         editGLAccount->setText(entry_->accountNumber());
         placeBars();
         updateCaption();
     });
     for (int d = 0; d < 3; ++d)
-        connect(cboSubAccount[d], &QComboBox::activated, this,
+        connect(cboSubAccount[d], &ui::LookupCombo::keyChosen, this,
                 [this, d] { entry_->setSub(d + 1, cboSubAccount[d]->chosenKey().toInt()); });
     fillCombos();
 }
@@ -367,19 +368,6 @@ bool TfrmGLBudgetAccount::eventFilter(QObject* watched, QEvent* event)
             editGLAccount->setText(entry_->accountNumber());
             return true;
         }
-        if (k->key() == Qt::Key_Delete && watched == cboGLAccount) {
-            entry_->setAccount(0);
-            cboGLAccount->chooseNone();
-            editGLAccount->clear();
-            updateCaption();
-            return true;
-        }
-        for (int d = 0; d < 3; ++d)
-            if (k->key() == Qt::Key_Delete && watched == cboSubAccount[d]) {
-                entry_->setSub(d + 1, 0);
-                cboSubAccount[d]->chooseNone();
-                return true;
-            }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (watched == editGLAccount && !editGLAccount->text().isEmpty()) {
                 editGLYear->setFocus();

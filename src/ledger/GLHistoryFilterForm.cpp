@@ -113,7 +113,7 @@ void TfrmGLHistoryFilter::setGLAccountID(int glAccountId)
     saved_.account = GetGLAccountID();
 }
 
-int TfrmGLHistoryFilter::GetGLAccountID() const { return cboGLAccount->currentData().toInt(); }
+int TfrmGLHistoryFilter::GetGLAccountID() const { return cboGLAccount->chosenKey().toInt(); }
 
 void TfrmGLHistoryFilter::setYear(int year)
 {
@@ -206,10 +206,6 @@ void TfrmGLHistoryFilter::keyPressEvent(QKeyEvent* event)
         }
         if (cboSource->hasFocus()) {
             cboSource->setCurrentIndex(0);
-            return;
-        }
-        if (cboGLAccount->hasFocus()) {
-            account_->clear();
             return;
         }
     }

@@ -172,7 +172,6 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
         lblSubAccount[i] = new QLabel(QStringLiteral("Subaccount %1:").arg(i + 1), PanelOptions);
         cboSubAccount[i] = new ui::LookupCombo(PanelOptions);
         cboSubAccount[i]->setObjectName(QStringLiteral("cboSubAccount%1").arg(i + 1));
-        cboSubAccount[i]->installEventFilter(this);
         lblSubAccount[i]->setBuddy(cboSubAccount[i]);
         lblSubAccount[i]->setGeometry(px(20), px(84 + 30 * i), px(96), px(21));
         cboSubAccount[i]->setGeometry(px(120), px(80 + 30 * i), px(160), px(23));
@@ -459,12 +458,6 @@ void TfrmGLReports::editGLYearExit()
 
 bool TfrmGLReports::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
-        for (ui::LookupCombo* c : cboSubAccount)
-            if (watched == c) {
-                c->chooseNone();
-                return true;
-            }
     // Entering the period untyped shows the report's period, selected; a
     // typed text, refused or not yet taken, stays as typed.
     if (watched == editGLPeriod && event->type() == QEvent::FocusIn && !editGLPeriod->isModified()) {

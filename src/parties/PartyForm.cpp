@@ -184,13 +184,14 @@ bool PartyForm::openParty(int partyId)
 void PartyForm::addLookup(ui::LookupCombo* combo, const QString& field, const ui::LookupSource& source)
 {
     lookups_.append({combo, field});
-    connect(combo, &QComboBox::activated, this, [this, combo, field] {
+    // A row chosen, or given up by Delete (none).
+    connect(combo, &ui::LookupCombo::keyChosen, this, [this, combo, field] {
         guarded([&] {
             if (field == kCurrencyID) setCurrency(combo->chosenKey());
             else setLookup(field, combo->chosenKey());
         });
     });
-    combo->installEventFilter(this);
+    combo->setNoneByDelete(true);
     ui::fillLookup(combo, table().database(), source);
 }
 
@@ -289,21 +290,6 @@ void PartyForm::focusRefused(const QString& field)
     for (const Lookup& l : lookups_)
         if (l.field == field) w = l.combo;
     focusControl(w);
-}
-
-bool PartyForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        for (const Lookup& l : lookups_) {
-            if (watched != l.combo) continue;
-            guarded([&] {
-                if (l.field == kCurrencyID) setCurrency(QVariant());
-                else setLookup(l.field, QVariant());
-            });
-            return true;
-        }
-    }
-    return records::MasterRecordForm::eventFilter(watched, event);
 }
 
 int PartyForm::partyId() const { return const_cast<PartyForm*>(this)->table().asInteger(d_.kind->idField); }

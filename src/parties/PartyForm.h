@@ -215,7 +215,6 @@ protected:
     static void guarded(const std::function<void()>& fn);
 
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override; // Delete in a lookup clears it
 
     bool typing_ = false; // a field is being typed: its control is not refilled
 

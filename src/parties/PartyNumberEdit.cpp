@@ -8,12 +8,9 @@
 #include "platform/ui/Decision.h"
 #include "platform/ui/FieldWidth.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTableView>
 #include <QToolButton>
 
 namespace kt7::parties {
@@ -39,16 +36,11 @@ PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent
     ui::limitToWidth(edit, 10);
     combo = new ui::LookupCombo(this);
     combo->setObjectName(d_.comboName);
-    auto* view = new QTableView(combo);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setMinimumWidth(300);
-    combo->setView(view);
     // The parties by name, their numbers beside.
+    combo->showColumns(220, 300);
     ui::fillLookup(combo, *db_, {d_.kind->table, d_.kind->idField, {d_.kind->nameField, d_.kind->numberField}, d_.nameIndex, {}, {}});
-    view->setColumnWidth(0, 220);
     combo->chooseNone();
+    combo->setNoneByDelete(true);
     button = new QToolButton(this);
     button->setObjectName(d_.buttonName);
     button->setText(QStringLiteral("..."));
@@ -60,8 +52,8 @@ PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent
     layout->addWidget(button);
 
     edit->installEventFilter(this);
-    combo->installEventFilter(this);
-    connect(combo, &QComboBox::activated, this, [this](int row) { guarded([&] { chooseRow(row); }); });
+    // The party the user took in the combo, or none by Delete.
+    connect(combo, &ui::LookupCombo::keyChosen, this, [this](const QVariant& key) { guarded([&] { choose(key); }); });
     connect(button, &QToolButton::clicked, this, [this] { guarded([&] { showPartyList(); }); });
 }
 
@@ -96,13 +88,23 @@ void PartyNumberEdit::refresh()
 
 bool PartyNumberEdit::write(const QVariant& id)
 {
-    if (!id.isNull() && id.toInt() != 0 && !ui::accept(mayChoose(*db_, id.toInt(), allowSuspended_), this)) {
-        refresh(); // the document keeps its party
-        return false;
+    // Whatever becomes of the writing, the edit and the combo show the
+    // document's party again.
+    try {
+        if (!id.isNull() && id.toInt() != 0 && !ui::accept(mayChoose(*db_, id.toInt(), allowSuspended_), this)) {
+            refresh(); // the document keeps its party
+            return false;
+        }
+        const bool ok = write_ && write_(id);
+        refresh();
+        return ok;
+    } catch (...) {
+        try {
+            refresh();
+        } catch (...) {
+        }
+        throw;
     }
-    const bool ok = write_ && write_(id);
-    refresh();
-    return ok;
 }
 
 void PartyNumberEdit::openLookup(QChar key)
@@ -115,10 +117,10 @@ void PartyNumberEdit::openLookup(QChar key)
 
 void PartyNumberEdit::clearParty() { write(QVariant()); }
 
-void PartyNumberEdit::chooseRow(int row)
+void PartyNumberEdit::choose(const QVariant& key)
 {
-    if (refreshing_ || row < 0) return;
-    write(combo->model()->index(row, 0).data(Qt::UserRole).toInt()); // the key of the row the user took
+    if (refreshing_) return;
+    write(key.isValid() ? QVariant(key.toInt()) : QVariant());
 }
 
 void PartyNumberEdit::showPartyList()
@@ -136,10 +138,6 @@ bool PartyNumberEdit::eventFilter(QObject* watched, QEvent* event)
         return true;
     } else if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == combo && k->key() == Qt::Key_Delete) {
-            guarded([&] { clearParty(); });
-            return true;
-        }
         if (watched != edit) return false;
         if (k->key() == Qt::Key_Escape) {
             edit->setText(shown_);

@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 
-class QComboBox;
 class QLineEdit;
 class QToolButton;
 
@@ -56,8 +55,9 @@ public:
     void openLookup(QChar key);
     // Delete: the party is cleared.
     void clearParty();
-    // A party chosen in the combo (checked like a lookup choice).
-    void chooseRow(int row);
+    // The party the user took in the combo, by its key (checked like a
+    // lookup choice); none (Delete) clears the party.
+    void choose(const QVariant& key);
     // The button: the party's list, unfiltered, on the document's party.
     void showPartyList();
     // The party number of an id ("" when none or missing).

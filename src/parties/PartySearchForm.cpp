@@ -70,7 +70,8 @@ PartySearchForm::PartySearchForm(const Description& description, QWidget* parent
     watchFindBox(editNumber);
     watchFindBox(editName);
     cboType->installEventFilter(this);
-    connect(cboType, &QComboBox::currentIndexChanged, this, [this] { cboTypeChange(); });
+    cboType->setNoneByDelete(true);
+    connect(cboType, &ui::LookupCombo::choiceChanged, this, [this] { cboTypeChange(); });
     fillTypes();
 }
 
@@ -81,7 +82,7 @@ void PartySearchForm::fillTypes()
     const QSignalBlocker quiet(cboType);
     ui::fillLookup(cboType, table_->database(), {d_.kind->typeTable, d_.kind->typeField, {QStringLiteral("TypeName")}, QStringLiteral("TypeName1"), {}, {}});
     // The hint says what the combo is for while it has nothing to offer.
-    ui::whenLookupFilled(cboType, [this] { cboType->setToolTip(cboType->count() == 0 ? d_.typeTip : QString()); });
+    ui::whenLookupFilled(cboType, [this] { cboType->setToolTip(cboType->offersNothing() ? d_.typeTip : QString()); });
     cboType->chooseNone();
 }
 
@@ -184,10 +185,6 @@ bool PartySearchForm::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == cboType && k->key() == Qt::Key_Delete) {
-            cboType->chooseNone();
-            return true;
-        }
         if (!box) return false;
         return findBoxKey(box, k);
     }

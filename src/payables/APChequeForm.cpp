@@ -220,7 +220,8 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         if (gate()) apply(entry_->setChequeDate(d));
         showCheque();
     });
-    connect(cboBank_, &QComboBox::activated, this, [this](int i) {
+    // A bank chosen, or given up by Delete.
+    connect(cboBank_, &ui::LookupCombo::keyChosen, this, [this] {
         if (gate()) apply(entry_->setBank(payments::chosenDocumentBank(cboBank_)));
         showCheque();
     });
@@ -515,7 +516,7 @@ bool TfrmAPCheque::refusePostedKey(QObject* watched, const QKeyEvent* k)
     const bool changes =
         k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Space
         || (!k->text().isEmpty() && k->text().at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-    if (!changes || qobject_cast<QComboBox*>(watched)) return false; // a combo's choice goes through the edit gate
+    if (!changes || qobject_cast<ui::LookupCombo*>(watched)) return false; // a combo's choice goes through the edit gate
     apply(entry_->beginChange());
     return true;
 }
@@ -531,15 +532,6 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched != editChequeAmount_) {
         const auto* k = static_cast<QKeyEvent*>(event);
         const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier);
-        if (watched == cboBank_ && k->key() == Qt::Key_Delete) {
-            try {
-                if (gate()) apply(entry_->setBank(std::nullopt));
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-            showCheque();
-            return true;
-        }
         if (refusePostedKey(watched, k)) return true;
         if (k->key() == Qt::Key_PageDown && !(k->modifiers() & Qt::ControlModifier)) {
             if (grid_->rowCount() > 0) toInvoiceColumn(0);
@@ -548,8 +540,8 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
         } else if (enter) {
             // The vendor number edit moves on to the cheque number itself when it shows a vendor.
             if (watched == editVendor_->edit && !editVendor_->edit->text().isEmpty()) return false;
-            auto* combo = qobject_cast<QComboBox*>(watched);
-            if (combo && combo->view()->isVisible()) return false; // an open drop-down takes Enter
+            auto* combo = qobject_cast<ui::LookupCombo*>(watched);
+            if (combo && combo->popupShown()) return false; // an open drop-down takes Enter
             focusNextChild();
             return true;
         }

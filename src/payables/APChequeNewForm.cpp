@@ -145,7 +145,6 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     editPeriod_->setText(QString::number(p.period));
     editYear_->setText(QString::number(p.year));
 
-    cboVendor_->installEventFilter(this);
     // "+", "-" and the calendar leave an edit being edited in its typed form.
     for (ui::DateEdit* e : {editDueDate_, editChequeDate_})
         connect(e, &ui::DateEdit::dateEdited, this, [e](QDate d) {
@@ -252,10 +251,6 @@ std::optional<int> TfrmAPChequeNew::readYear()
 
 bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched == cboVendor_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        cboVendor_->chooseNone(); // Delete: all vendors
-        return true;
-    }
     auto* date = qobject_cast<ui::DateEdit*>(watched);
     if (!date) return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {

@@ -77,8 +77,6 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     box->addWidget(group(QStringLiteral("Posted"), "grpPosted", posted_));
     box->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    documents::emptyOnDelete(cboVendor_);
-    documents::emptyOnDelete(cboCurrency_);
     connect(reset, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnResetClick);
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnCancelClick);
@@ -96,7 +94,7 @@ ChequesFilter TfrmAPChequesFilter::filter() const
     return f;
 }
 
-int TfrmAPChequesFilter::GetCurrencyID() const { return cboCurrency_->currentData().isValid() ? cboCurrency_->currentData().toInt() : 0; }
+int TfrmAPChequesFilter::GetCurrencyID() const { return cboCurrency_->chosenKey().toInt(); }
 int TfrmAPChequesFilter::GetVendorID() const { return cboVendor_->chosenKey().toInt(); }
 
 void TfrmAPChequesFilter::SetVendorID(int vendorId) { cboVendor_->chooseKey(vendorId); }

@@ -50,13 +50,13 @@ TfrmAPChequesPrint::TfrmAPChequesPrint(db::Database& db, QWidget* parent) : QDia
 
     ui::fillLookup(cboBank_, db_, database::lookups::banks());
     if (const std::optional<int> b = ChequePrinting::proposedBank(db_)) cboBank_->chooseKey(*b);
-    connect(cboBank_, &QComboBox::activated, this, [this] { cboBankClick(); });
+    connect(cboBank_, &ui::LookupCombo::keyChosen, this, [this] { cboBankClick(); });
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequesPrint::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     cboBankClick();
 }
 
-int TfrmAPChequesPrint::bankId() const { return cboBank_->currentData().isValid() ? cboBank_->currentData().toInt() : -1; }
+int TfrmAPChequesPrint::bankId() const { return cboBank_->chosenKey().isValid() ? cboBank_->chosenKey().toInt() : -1; }
 
 void TfrmAPChequesPrint::cboBankClick()
 {

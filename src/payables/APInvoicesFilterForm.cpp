@@ -55,8 +55,6 @@ TfrmAPInvoicesFilter::TfrmAPInvoicesFilter() : QDialog(nullptr)
     cboVendor->setMinimumWidth(220);
     cboCurrency = new ui::LookupCombo;
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
-    documents::emptyOnDelete(cboVendor);
-    documents::emptyOnDelete(cboCurrency);
     form->addRow(QStringLiteral("Vendor:"), cboVendor);
     form->addRow(QStringLiteral("Currency:"), cboCurrency);
     auto* posted = new QGroupBox(QStringLiteral("Posted"));

@@ -40,9 +40,9 @@ std::unique_ptr<report::Report> buildAPReport(db::Database& db, APReportKind kin
 
 namespace {
 
-int comboValue(const QComboBox* c)
+int comboValue(const ui::LookupCombo* c)
 {
-    const QVariant v = c->currentData();
+    const QVariant v = c->chosenKey();
     return v.isValid() && !v.isNull() ? v.toInt() : -1;
 }
 

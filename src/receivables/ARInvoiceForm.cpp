@@ -183,7 +183,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     cboWarehouse = new ui::LookupCombo;
     cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
     cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 20));
-    cboWarehouse->installEventFilter(this);
+    cboWarehouse->setNoneByDelete(true);
     whRow->addWidget(cboWarehouse, 1);
     head->addLayout(whRow, 3, 4, 1, 2);
 
@@ -324,9 +324,14 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
         documents::yearEditOf(*entry_, editGLYear,
                               [this](std::optional<int> y) { return entry_->setPeriod(y, entry_->header().glPeriod); }),
         filling_);
-    connect(cboWarehouse, &QComboBox::activated, this, [=, this](int i) {
-        touched(
-            [&] { return entry_->setWarehouse(i >= 0 ? std::optional<int>(cboWarehouse->chosenKey().toInt()) : std::nullopt); });
+    // A warehouse chosen, or given up by Delete; the combo then shows the
+    // invoice's warehouse, taken or not.
+    connect(cboWarehouse, &ui::LookupCombo::keyChosen, this, [=, this] {
+        touched([&] {
+            return entry_->setWarehouse(cboWarehouse->noneChosen() ? std::nullopt : std::optional<int>(cboWarehouse->chosenKey().toInt()));
+        });
+        const std::optional<int>& taken = entry_->header().warehouseId;
+        cboWarehouse->chooseKey(taken ? QVariant(*taken) : QVariant());
     });
     connect(chkPrinted, &QCheckBox::clicked, this, [=, this](bool on) {
         touched([&] { return entry_->setPrinted(on); });
@@ -647,14 +652,6 @@ documents::LineGrid::Step TfrmARInvoice::gridStep(int key, int row, int column) 
 
 bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
 {
-    // Delete in the warehouse combo empties the invoice's warehouse.
-    if (watched == cboWarehouse && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        ui::runCommand([this] {
-            if (gate()) accept(entry_->setWarehouse(std::nullopt));
-        });
-        showHeader();
-        return true;
-    }
     // Keys typed into the read-only boxes say why they are read-only.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -266,7 +266,8 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         if (!gate() || !apply(entry_->setPaymentDate(d))) editPaymentDate_->setDate(entry_->header().paymentDate);
         showLines();
     });
-    connect(cboBank_, &QComboBox::activated, this, [this](int i) {
+    // A bank chosen, or given up by Delete.
+    connect(cboBank_, &ui::LookupCombo::keyChosen, this, [this] {
         if (gate()) apply(entry_->setBank(payments::chosenDocumentBank(cboBank_)));
         showPayment();
     });
@@ -289,7 +290,6 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     // The year shows four digits, and its last two while it is being edited;
     // Delete in the bank combo clears the bank.
     editGLYear_->installEventFilter(this);
-    cboBank_->installEventFilter(this);
     // The amount shows "1,234.50" and is edited as "1234.50".
     editChequeAmount_->installEventFilter(this);
     // A header control typed in is a change to ask about on closing.
@@ -750,14 +750,6 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
         const bool in = event->type() == QEvent::FocusIn;
         if (watched == editGLYear_ && !editGLYear_->isModified()) showYear(in);
         if (watched == editChequeAmount_ && !editChequeAmount_->isModified()) showAmount(in);
-    }
-    if (watched == cboBank_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
-        && !entry_->readOnly()) {
-        ui::runCommand([this] {
-            if (gate()) apply(entry_->setBank(std::nullopt));
-        });
-        showPayment();
-        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

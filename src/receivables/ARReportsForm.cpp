@@ -261,8 +261,8 @@ ARHistoryOptions TfrmARReports::historyOptions()
 }
 
 ARReportKind TfrmARReports::kind() const { return ARReportKind(reportRow()); }
-int TfrmARReports::GetCurrencyID() const { return cboCurrency->currentData().toInt(); }
-int TfrmARReports::GetCustomerID() const { return cboCustomer->currentData().toInt(); }
+int TfrmARReports::GetCurrencyID() const { return cboCurrency->chosenKey().toInt(); }
+int TfrmARReports::GetCustomerID() const { return cboCustomer->chosenKey().toInt(); }
 
 void TfrmARReports::editMinOwingExit()
 {

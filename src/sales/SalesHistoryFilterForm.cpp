@@ -109,7 +109,6 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
             if (!on) clearDates();
         });
     }
-    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->installEventFilter(this);
     db::Database& db = database::company();
     ui::fillLookup(cboSalesman, db, database::lookups::salesmen(), ui::EmptyFirst{0});
     ui::fillLookup(cboCustomer, db, database::lookups::customers(), ui::EmptyFirst{0});
@@ -257,13 +256,6 @@ bool TfrmSalesHistoryFilter::eventFilter(QObject* watched, QEvent* event)
         // means dates rather than a year and period, changed text or not.
         const bool ctrlEnter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier);
         if ((watched == editDateFrom || watched == editDateTo) && !k->text().isEmpty() && !ctrlEnter) tickAll();
-        if (k->key() == Qt::Key_Delete) {
-            if (auto* combo = qobject_cast<ui::LookupCombo*>(watched)) {
-                if (combo == cboItem) item_->clear();
-                else combo->chooseNone();
-                return true;
-            }
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

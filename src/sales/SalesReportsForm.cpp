@@ -137,7 +137,6 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
         label->setBuddy(combos[i]);
         form->addRow(label, combos[i]);
         rowLabels_ << label;
-        combos[i]->installEventFilter(this);
     }
     p2->addLayout(form);
     p2->addStretch();
@@ -288,17 +287,6 @@ void TfrmSalesReports::preview()
     auto text = [](ui::LookupCombo* c) { return c->noneChosen() ? QString() : c->currentText(); };
     const SalesByLabels labels = salesBySelectionLabels(*kind, {text(cboSalesman), text(cboCustomer), text(cboItemType), text(cboItem)});
     previewSalesBy(database::company(), *kind, o, labels);
-}
-
-bool TfrmSalesReports::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (auto* combo = qobject_cast<ui::LookupCombo*>(watched)) {
-            combo->chooseNone();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace kt7::sales

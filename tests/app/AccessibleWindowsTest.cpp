@@ -391,9 +391,10 @@ TEST_P(AccessibleWindowsTest, EveryInputIsNamedAndEveryTableReadsAsShown)
         walker.check(history, true);
         auto* rec = qobject_cast<ledger::TfrmBankRec*>(shell::openModuleWindow({}, {}, QStringLiteral("frmBankRec")));
         ASSERT_NE(rec, nullptr);
-        ASSERT_GT(rec->cboBank->count(), 0);
-        test::chooseRow(rec->cboBank, rec->cboBank->count() - 1);
-        emit rec->cboBank->activated(test::chosenRow(rec->cboBank));
+        ASSERT_FALSE(rec->cboBank->offersNothing());
+        rec->cboBank->setFocus();
+        QTest::keyClick(rec->cboBank, Qt::Key_End); // the last bank, taken
+        ASSERT_FALSE(rec->cboBank->noneChosen());
         walker.check(rec, true);
         auto* sales = sales::TfrmSalesHistory::instance();
         sales->applyChoice({});

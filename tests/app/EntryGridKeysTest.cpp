@@ -2,6 +2,7 @@
 // same way, on the sample company: one table of cases run against the journal
 // voucher, AP invoice, inventory receipt and AR invoice windows, and a click
 // into the empty grid of each window with lines.
+#include "support/LookupChoice.h"
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
@@ -204,8 +205,8 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              key(Qt::Key_Backtab, Qt::ShiftModifier);
              EXPECT_FALSE(inGrid(grid));
-             EXPECT_TRUE(focused() && w.backTo.contains(focused()->objectName()))
-                 << (focused() ? focused()->objectName().toStdString() : "");
+             EXPECT_TRUE(focused() && w.backTo.contains(test::focusedName()))
+                 << (focused() ? test::focusedName().toStdString() : "");
          }},
         {"a typed key in the lookup column opens the lookup with that key",
          [&](QWidget*, documents::LineGrid* grid, const Window& w) {

@@ -123,8 +123,7 @@ void chooseParty(QWidget* window, int partyId)
 {
     auto* party = window->findChild<parties::PartyNumberEdit*>();
     ASSERT_NE(party, nullptr);
-    if (!party->combo->chooseKey(partyId)) ADD_FAILURE() << "party " << partyId << " not in the combo";
-    else party->chooseRow(test::chosenRow(party->combo));
+    if (!test::takeKey(party->combo, partyId)) ADD_FAILURE() << "party " << partyId << " not in the combo";
 }
 
 // What the lines grid shows, a line a row of cell texts.

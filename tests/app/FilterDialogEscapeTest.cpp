@@ -14,6 +14,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "sales/SalesHistoryFilterForm.h"
 #include "shell/KT7Form.h"
+#include "support/LookupChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +29,32 @@ namespace {
 
 class FilterDialogEscapeTest : public ::testing::TestWithParam<db::Engine> {};
 
-// The indexes of combo boxes and the texts of edits, as one text.
-std::string shown(std::initializer_list<const QComboBox*> combos, std::initializer_list<const QLineEdit*> edits = {})
+// The combo box a user sees: a lookup combo's own, or a plain one.
+QComboBox* boxOf(QWidget* combo)
+{
+    if (auto* lookup = qobject_cast<ui::LookupCombo*>(combo)) return test::boxOf(lookup);
+    return qobject_cast<QComboBox*>(combo);
+}
+
+// The choices of combo boxes (a lookup's key, a plain list's index) and the
+// texts of edits, as one text.
+std::string shown(std::initializer_list<QWidget*> combos, std::initializer_list<const QLineEdit*> edits = {})
 {
     QStringList parts;
-    for (const QComboBox* c : combos) parts << QString::number(c->currentIndex());
+    for (QWidget* c : combos) {
+        if (auto* lookup = qobject_cast<ui::LookupCombo*>(c)) parts << QStringLiteral("key ") + lookup->chosenKey().toString();
+        else parts << QString::number(boxOf(c)->currentIndex());
+    }
     for (const QLineEdit* e : edits) parts << e->text();
     return parts.join(QLatin1Char('|')).toStdString();
 }
 
 // Another item than the one chosen.
-void chooseOther(QComboBox* combo)
+void chooseOther(QWidget* combo)
 {
-    ASSERT_GT(combo->count(), 1);
-    combo->setCurrentIndex(combo->currentIndex() == 1 ? 2 % combo->count() : 1);
+    QComboBox* box = boxOf(combo);
+    ASSERT_GT(box->count(), 1);
+    box->setCurrentIndex(box->currentIndex() == 1 ? 2 % box->count() : 1);
 }
 
 TEST_P(FilterDialogEscapeTest, EscapeAndTheCloseBoxPutBackTheChoicesAsCancelDoes)

@@ -4,6 +4,7 @@
 // the window, and a renamed row shows its new name while staying chosen,
 // nothing changed or marked changed by the refill. On both engines.
 #include "support/FixtureRows.h"
+#include "support/LookupChoice.h"
 #include "support/MasterRows.h"
 #include "support/ScriptedPrompt.h"
 
@@ -78,29 +79,27 @@ void bringForward(QWidget* w)
 }
 
 // Opens the combo's list the way given and returns the texts it offers.
-QStringList openList(QComboBox* combo, Opening how)
+QStringList openList(ui::LookupCombo* combo, Opening how)
 {
     bringForward(combo);
     combo->setFocus();
     if (how == Opening::AltDown) QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
     else QTest::mouseClick(combo, Qt::LeftButton);
-    if (combo->count() == 0) return {}; // an empty combo opens no list
-    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); })) return {QStringLiteral("<the list did not open>")};
-    QStringList texts;
-    for (int row = 0; row < combo->count(); ++row) texts << combo->itemText(row);
-    return texts;
+    if (combo->offersNothing()) return {}; // an empty combo opens no list
+    if (!QTest::qWaitFor([combo] { return combo->popupShown(); })) return {QStringLiteral("<the list did not open>")};
+    return shownRows(combo);
 }
 
-void closeList(QComboBox* combo)
+void closeList(ui::LookupCombo* combo)
 {
-    if (!combo->view()->isVisible()) return;
-    QTest::keyClick(combo->view(), Qt::Key_Escape);
-    QTRY_VERIFY(!combo->view()->isVisible());
+    if (!combo->popupShown()) return;
+    QTest::keyClick(boxOf(combo)->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!combo->popupShown());
 }
 
 // Chooses `text` the way given: from the opened list (the row made current,
 // then Enter), or by typing it into the closed combo.
-void choose(QComboBox* combo, const QString& text, Opening how)
+void choose(ui::LookupCombo* combo, const QString& text, Opening how)
 {
     if (how == Opening::Letters) {
         bringForward(combo);
@@ -111,9 +110,10 @@ void choose(QComboBox* combo, const QString& text, Opening how)
     const QStringList offered = openList(combo, how);
     const int row = int(offered.indexOf(text));
     ASSERT_GE(row, 0) << text.toStdString() << " not offered; offered: " << offered.join(", ").toStdString();
-    combo->view()->setCurrentIndex(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
-    QTest::keyClick(combo->view(), Qt::Key_Return);
-    QTRY_VERIFY(!combo->view()->isVisible());
+    QComboBox* box = boxOf(combo);
+    box->view()->setCurrentIndex(box->model()->index(row, box->modelColumn(), box->rootModelIndex()));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!combo->popupShown());
 }
 
 void rename(db::Database& db, const QString& table, const QString& key, int id, const QString& field, const QString& name)
@@ -207,7 +207,7 @@ TEST_P(LookupComboTest, ATypeAddedThroughTheDotsListIsOfferedByTheOpenForm)
         activate(vendor);
         QTest::keyClicks(vendor->findChild<QLineEdit*>("editVendorName"), "Bolt Supply");
         vendor->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
-        choose(vendor->findChild<QComboBox*>("cboCurrency"), "Dollar", Opening::Letters);
+        choose(vendor->findChild<ui::LookupCombo*>("cboCurrency"), "Dollar", Opening::Letters);
         ASSERT_EQ(addTypeThroughList(vendor->btnVendorType, "Wholesale"), 1);
         activate(vendor);
         choose(vendor->cboVendorType, "Wholesale", how);
@@ -225,7 +225,7 @@ TEST_P(LookupComboTest, ATypeAddedThroughTheDotsListIsOfferedByTheOpenForm)
 struct LookupCase {
     const char* name;
     std::function<QWidget*()> open;
-    std::function<QComboBox*(QWidget*)> combo;
+    std::function<ui::LookupCombo*(QWidget*)> combo;
     const char* table;
     const char* key;
     const char* nameField;
@@ -255,23 +255,23 @@ QList<LookupCase> lookupCases(db::Database& db)
     return {
         {"customer form's customer type",
          opened(&receivables::TfrmCustomer::newCustomer),
-         [](QWidget* w) { return w->findChild<QComboBox*>("cboCustomerType"); }, "CusType", "CustomerTypeID", "TypeName", Opening::Letters,
+         [](QWidget* w) { return w->findChild<ui::LookupCombo*>("cboCustomerType"); }, "CusType", "CustomerTypeID", "TypeName", Opening::Letters,
          [](QWidget* w) { return as<receivables::TfrmCustomer>(w)->table().asInteger("CustomerTypeID"); }},
         {"customer form's first tax",
          opened(&receivables::TfrmCustomer::newCustomer),
-         [](QWidget* w) { return w->findChild<QComboBox*>("cboTax1"); }, "Tax", "TaxID", "TaxName", Opening::AltDown,
+         [](QWidget* w) { return w->findChild<ui::LookupCombo*>("cboTax1"); }, "Tax", "TaxID", "TaxName", Opening::AltDown,
          [](QWidget* w) { return as<receivables::TfrmCustomer>(w)->table().asInteger("Tax1ID"); }},
         {"item form's subaccount",
          opened(&inventory::TfrmItem::newItem),
-         [](QWidget* w) { return w->findChild<QComboBox*>("cboSalesSubAccount1"); }, "GLAcSub1", "SubAccountID", "SubAccountName",
+         [](QWidget* w) { return w->findChild<ui::LookupCombo*>("cboSalesSubAccount1"); }, "GLAcSub1", "SubAccountID", "SubAccountName",
          Opening::Click, [](QWidget* w) { return as<inventory::TfrmItem>(w)->table().asInteger("SalesSubAccount1ID"); }},
         {"item form's account name beside its number",
          opened(&inventory::TfrmItem::newItem),
-         [](QWidget* w) { return w->findChild<QComboBox*>("cboSalesGLAccount"); }, "GLAccnt", "GLAccountID", "AccountName",
+         [](QWidget* w) { return w->findChild<ui::LookupCombo*>("cboSalesGLAccount"); }, "GLAccnt", "GLAccountID", "AccountName",
          Opening::AltDown, [](QWidget* w) { return as<inventory::TfrmItem>(w)->table().asInteger("SalesGLAccountID"); }},
         {"bank form's currency",
          opened(&ledger::TfrmBank::newBank),
-         [](QWidget* w) { return w->findChild<QComboBox*>("cboCurrency"); }, "Currency", "CurrencyID", "CurrencyName", Opening::Click,
+         [](QWidget* w) { return w->findChild<ui::LookupCombo*>("cboCurrency"); }, "Currency", "CurrencyID", "CurrencyName", Opening::Click,
          [](QWidget* w) { return as<ledger::TfrmBank>(w)->table().asInteger("CurrencyID"); }},
         {"stock receipt's warehouse",
          [&db] {
@@ -283,13 +283,13 @@ QList<LookupCase> lookupCases(db::Database& db)
          Opening::AltDown, [](QWidget* w) { return as<inventory::TfrmInvReceipt>(w)->entry().header().warehouseId; }},
         {"AP cheque's bank",
          opened(&payables::TfrmAPCheque::startNew),
-         [](QWidget* w) { return w->findChild<QComboBox*>("cboBank"); }, "Bank", "BankID", "BankName", Opening::Click,
+         [](QWidget* w) { return w->findChild<ui::LookupCombo*>("cboBank"); }, "Bank", "BankID", "BankName", Opening::Click,
          [](QWidget* w) { return as<payables::TfrmAPCheque>(w)->entry().header().bankId.value_or(0); }},
         {"AP reports wizard's vendor", [] { return new payables::TfrmAPReports; },
          [](QWidget* w) { return as<payables::TfrmAPReports>(w)->cboVendor; }, "Vendor", "VendorID", "VendorName", Opening::AltDown,
          [](QWidget* w) { return as<payables::TfrmAPReports>(w)->GetVendorID(); }},
         {"inventory reports wizard's item type", [] { return new inventory::TfrmInvReports; },
-         [](QWidget* w) { return w->findChild<QComboBox*>("cboItemType"); }, "ItemType", "ItemTypeID", "TypeName", Opening::Letters,
+         [](QWidget* w) { return w->findChild<ui::LookupCombo*>("cboItemType"); }, "ItemType", "ItemTypeID", "TypeName", Opening::Letters,
          [](QWidget* w) { return as<inventory::TfrmInvReports>(w)->GetItemTypeID(); }},
         {"AP invoices filter's vendor", [] { return payables::TfrmAPInvoicesFilter::instance(); },
          [](QWidget* w) { return as<payables::TfrmAPInvoicesFilter>(w)->cboVendor; }, "Vendor", "VendorID", "VendorName", Opening::Letters,
@@ -321,7 +321,7 @@ TEST_P(LookupComboTest, EveryKindOfLookupOffersRowsAddedAndRenamedWhileItIsOpen)
         db().emptyTable(table);
         QPointer<QWidget> window = c.open();
         activate(window);
-        QComboBox* combo = c.combo(window);
+        ui::LookupCombo* combo = c.combo(window);
         ASSERT_TRUE(combo);
         const QStringList before = openList(combo, Opening::Click);
         closeList(combo);
@@ -343,8 +343,8 @@ TEST_P(LookupComboTest, EveryKindOfLookupOffersRowsAddedAndRenamedWhileItIsOpen)
         // and the refill changes nothing.
         rename(db(), table, key, id, field, "Zebra");
         leaveAndComeBack(window);
-        QSignalSpy changed(combo, &QComboBox::currentIndexChanged);
-        QSignalSpy activated(combo, &QComboBox::activated);
+        QSignalSpy changed(combo, &ui::LookupCombo::choiceChanged);
+        QSignalSpy activated(combo, &ui::LookupCombo::keyChosen);
         EXPECT_TRUE(openList(combo, c.how == Opening::Letters ? Opening::AltDown : c.how).contains("Zebra"));
         closeList(combo);
         EXPECT_EQ(combo->currentText(), "Zebra");
@@ -386,7 +386,7 @@ TEST_P(LookupComboTest, AChosenRowDeletedMeanwhileStaysShownAsItWas)
     QPointer<ledger::TfrmBank> bank = new ledger::TfrmBank;
     bank->newBank();
     activate(bank);
-    auto* combo = bank->findChild<QComboBox*>("cboCurrency");
+    auto* combo = bank->findChild<ui::LookupCombo*>("cboCurrency");
     choose(combo, "Dollar", Opening::AltDown);
     ASSERT_EQ(bank->table().asInteger("CurrencyID"), currency);
     db::Query del(db());
@@ -394,11 +394,11 @@ TEST_P(LookupComboTest, AChosenRowDeletedMeanwhileStaysShownAsItWas)
     del.bind("id", currency);
     del.exec();
     leaveAndComeBack(bank);
-    QSignalSpy changed(combo, &QComboBox::currentIndexChanged);
+    QSignalSpy changed(combo, &ui::LookupCombo::choiceChanged);
     const QStringList offered = openList(combo, Opening::Click);
     closeList(combo);
     EXPECT_EQ(combo->currentText(), "Dollar") << "offered: " << offered.join(", ").toStdString();
-    EXPECT_EQ(combo->currentData().toInt(), currency);
+    EXPECT_EQ(combo->chosenKey().toInt(), currency);
     EXPECT_EQ(bank->table().asInteger("CurrencyID"), currency) << "the field unchanged";
     EXPECT_EQ(changed.count(), 0);
 
@@ -407,7 +407,7 @@ TEST_P(LookupComboTest, AChosenRowDeletedMeanwhileStaysShownAsItWas)
     QPointer<inventory::TfrmItem> item = new inventory::TfrmItem;
     item->newItem();
     activate(item);
-    auto* sales = item->findChild<QComboBox*>("cboSalesGLAccount");
+    auto* sales = item->findChild<ui::LookupCombo*>("cboSalesGLAccount");
     choose(sales, "Petty cash", Opening::AltDown);
     ASSERT_EQ(item->table().asInteger("SalesGLAccountID"), account);
     db().emptyTable("GLAccnt");

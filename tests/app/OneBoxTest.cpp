@@ -6,6 +6,7 @@
 // Preview) refuses it again with the same message, the window staying open.
 // A text the box takes is taken without a word, when left and by the command,
 // and shown as the window shows it. Both engines.
+#include "support/LookupChoice.h"
 #include "support/DeferredSteps.h"
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
@@ -291,7 +292,7 @@ void leaveOnce(const Box& b, Leave leave, QWidget* w)
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000))
         << "the focus on the box again, not on "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("nothing"));
+        << (QApplication::focusWidget() ? test::focusedName().toStdString() : std::string("nothing"));
     EXPECT_EQ(box->text().toStdString(), b.typed.toStdString());
 }
 

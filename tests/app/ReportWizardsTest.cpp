@@ -3,6 +3,7 @@
 // and shows its picture beside "Choose a report."; Delete in a combo of the
 // payables and receivables wizards' options clears it; every reports wizard's
 // year edit shows two digits while it is typed into.
+#include "support/LookupChoice.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/PgSupport.h"
 
@@ -58,14 +59,14 @@ TEST_P(ReportWizardsTest, OpenCentredWithTheirPicture)
         EXPECT_TRUE(picture->isVisibleTo(w));
         // Delete in a combo of the options clears it, back to every currency, vendor or customer.
         for (const char* combo : {"cboCurrency", "cboVendor", "cboCustomer"}) {
-            auto* box = w->findChild<QComboBox*>(QString::fromLatin1(combo));
+            auto* box = w->findChild<ui::LookupCombo*>(QString::fromLatin1(combo));
             if (!box || QByteArray(name) == "frmInvReports" || QByteArray(name) == "frmSalesReports") continue;
             SCOPED_TRACE(combo);
-            ASSERT_GT(box->count(), 1);
-            box->setCurrentIndex(1);
+            ASSERT_GT(test::shownRows(box).size(), 1);
+            test::chooseRow(box, 1);
             QTest::keyClick(box, Qt::Key_Delete);
-            EXPECT_EQ(box->currentIndex(), 0);
-            EXPECT_FALSE(box->currentData().isValid());
+            EXPECT_TRUE(box->noneChosen());
+            EXPECT_FALSE(box->chosenKey().isValid());
         }
         w->close();
     }

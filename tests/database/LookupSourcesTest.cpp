@@ -54,14 +54,9 @@ protected:
         q.lines() << QStringLiteral(R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName") VALUES %1)").arg(values.join(", "));
         q.exec();
     }
-    static QStringList texts(const QComboBox& combo)
-    {
-        QStringList n;
-        for (int i = 0; i < combo.count(); ++i) n << combo.itemText(i);
-        return n;
-    }
+    static QStringList texts(const ui::LookupCombo& combo) { return shownRows(&combo); }
     // A visit: the focus comes in from another box, then `key`.
-    static void visit(QComboBox& combo, int key)
+    static void visit(ui::LookupCombo& combo, int key)
     {
         QWidget* window = combo.window();
         if (!window->findChild<QLineEdit*>("other")) {
@@ -77,7 +72,7 @@ protected:
         combo.setFocus();
         QTest::keyClick(&combo, Qt::Key(key));
     }
-    static void type(QComboBox& combo, char letter) { QTest::keyClick(&combo, letter); }
+    static void type(ui::LookupCombo& combo, char letter) { QTest::keyClick(&combo, letter); }
 };
 
 TEST_P(LookupSourcesTest, AComboHoldsAWindowAroundItsChoiceReadAfreshOnEachVisit)
@@ -86,13 +81,13 @@ TEST_P(LookupSourcesTest, AComboHoldsAWindowAroundItsChoiceReadAfreshOnEachVisit
     QWidget window;
     auto& combo = *new ui::LookupCombo(&window);
     ui::fillLookup(&combo, db(), database::lookups::vendors());
-    EXPECT_LT(combo.count(), ManyVendors / 2) << "a window of rows, not the table";
-    EXPECT_EQ(combo.itemText(0), "Vendor 0001");
+    EXPECT_LT(boxOf(&combo)->count(), ManyVendors / 2) << "a window of rows, not the table";
+    EXPECT_EQ(boxOf(&combo)->itemText(0), "Vendor 0001");
 
     // Chosen far into the table: the window moves to it.
     ASSERT_TRUE(combo.chooseKey(400));
     EXPECT_EQ(combo.currentText(), "Vendor 0400");
-    EXPECT_LT(combo.count(), ManyVendors / 2);
+    EXPECT_LT(boxOf(&combo)->count(), ManyVendors / 2);
 
     // Another workstation renames the chosen row and adds one beside it: the
     // next visit offers both, in a few statements whatever the table's size.
@@ -103,13 +98,13 @@ TEST_P(LookupSourcesTest, AComboHoldsAWindowAroundItsChoiceReadAfreshOnEachVisit
         q.exec();
         addVendor(*other, 9001, "N1", "Vendor 0400 Second");
     }
-    QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
+    QSignalSpy changed(&combo, &ui::LookupCombo::choiceChanged);
     const QStringList sent = statementsOf([&] { visit(combo, Qt::Key_Down); });
     EXPECT_LE(sent.size(), 12) << sent.join(" / ").toStdString();
     EXPECT_EQ(combo.currentText(), "Vendor 0400 Second") << "Down from the renamed choice goes to the row added after it";
-    EXPECT_EQ(combo.currentData(), QVariant(9001));
+    EXPECT_EQ(combo.chosenKey(), QVariant(9001));
     EXPECT_EQ(changed.count(), 1) << "the refill itself changes nothing";
-    EXPECT_EQ(combo.itemText(test::chosenRow(&combo) - 1), "Vendor 0400 Renamed");
+    EXPECT_EQ(boxOf(&combo)->itemText(test::chosenRow(&combo) - 1), "Vendor 0400 Renamed");
 
     // A second key of the same visit reads nothing.
     EXPECT_TRUE(statementsOf([&] { QTest::keyClick(&combo, Qt::Key_Down); }).isEmpty());
@@ -127,20 +122,25 @@ TEST_P(LookupSourcesTest, HomeEndAndATypedNameReachRowsPastTheWindow)
     combo.chooseKey(200);
     ASSERT_EQ(combo.currentText(), "Vendor 0200");
 
-    QSignalSpy activated(&combo, &QComboBox::activated);
+    QSignalSpy taken(&combo, &ui::LookupCombo::keyChosen);
     visit(combo, Qt::Key_End);
     EXPECT_EQ(combo.currentText(), "Zinc Co") << "the table's last row by name";
-    EXPECT_EQ(activated.count(), 1);
+    ASSERT_EQ(taken.count(), 1);
+    EXPECT_EQ(taken.at(0).at(0), QVariant(9002)) << "the key the user took is the row shown";
 
     QTest::keyClick(&combo, Qt::Key_Home);
+    ASSERT_EQ(taken.count(), 2);
+    EXPECT_EQ(taken.at(1).at(0), QVariant(0)) << "none, by the empty row's key";
     EXPECT_EQ(test::chosenRow(&combo), 0);
-    EXPECT_EQ(combo.currentData(), QVariant(0)) << "the empty row before the first";
-    EXPECT_EQ(combo.itemText(1), "anchor works") << "by name regardless of case";
+    EXPECT_EQ(combo.chosenKey(), QVariant(0)) << "the empty row before the first";
+    EXPECT_EQ(boxOf(&combo)->itemText(1), "anchor works") << "by name regardless of case";
 
     // From the start, a typed "z" is looked up in the table.
     type(combo, 'z');
     EXPECT_EQ(combo.currentText(), "Zinc Co");
-    EXPECT_EQ(combo.currentData(), QVariant(9002));
+    EXPECT_EQ(combo.chosenKey(), QVariant(9002));
+    ASSERT_EQ(taken.count(), 3);
+    EXPECT_EQ(taken.at(2).at(0), QVariant(9002));
 }
 
 TEST_P(LookupSourcesTest, UpAndDownAtTheWindowsEdgesReadTheNextRows)
@@ -188,26 +188,20 @@ TEST_P(LookupSourcesTest, TheOpenListsKeysTheWheelAndTheThumbReachEveryRow)
         auto* layout = new QVBoxLayout(&window);
         auto& combo = *new ui::LookupCombo;
         layout->addWidget(&combo);
-        if (twoColumns) {
-            auto* view = new QTableView(&combo);
-            view->verticalHeader()->hide();
-            view->horizontalHeader()->hide();
-            view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            combo.setView(view);
-        }
+        if (twoColumns) combo.showColumns(0, 0);
         ui::fillLookup(&combo, db(), twoColumns ? database::lookups::vendorsWithNumber() : database::lookups::vendors());
         combo.chooseKey(300);
 
         visit(combo, Qt::Key_F4);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
-        QTest::keyClick(combo.view(), Qt::Key_End);
-        EXPECT_EQ(combo.view()->horizontalScrollBar()->value(), 0) << "End goes down, never sideways";
-        QTest::keyClick(combo.view(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxOf(&combo)->view()->isVisible(); }));
+        QTest::keyClick(boxOf(&combo)->view(), Qt::Key_End);
+        EXPECT_EQ(boxOf(&combo)->view()->horizontalScrollBar()->value(), 0) << "End goes down, never sideways";
+        QTest::keyClick(boxOf(&combo)->view(), Qt::Key_Return);
         EXPECT_EQ(combo.currentText(), "Vendor 0450");
         QTest::keyClick(&combo, Qt::Key_F4);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
-        QTest::keyClick(combo.view(), Qt::Key_Home);
-        QTest::keyClick(combo.view(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxOf(&combo)->view()->isVisible(); }));
+        QTest::keyClick(boxOf(&combo)->view(), Qt::Key_Home);
+        QTest::keyClick(boxOf(&combo)->view(), Qt::Key_Return);
         EXPECT_EQ(combo.currentText(), "Vendor 0001");
 
         // The wheel goes on past the window as Down does.
@@ -225,14 +219,14 @@ TEST_P(LookupSourcesTest, TheOpenListsKeysTheWheelAndTheThumbReachEveryRow)
 
         // The thumb dragged to the bottom shows the table's last rows and stays there; to the top, its first.
         QTest::keyClick(&combo, Qt::Key_F4);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
-        QScrollBar* bar = combo.view()->verticalScrollBar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxOf(&combo)->view()->isVisible(); }));
+        QScrollBar* bar = boxOf(&combo)->view()->verticalScrollBar();
         bar->setSliderDown(true);
         bar->setValue(bar->maximum());
         EXPECT_EQ(bar->value(), bar->maximum());
-        EXPECT_EQ(combo.itemText(combo.count() - 1), "Vendor 0450") << "the table's last row ends the list";
+        EXPECT_EQ(boxOf(&combo)->itemText(boxOf(&combo)->count() - 1), "Vendor 0450") << "the table's last row ends the list";
         bar->setValue(bar->minimum());
-        EXPECT_EQ(combo.itemText(0), "Vendor 0001") << "the table's first row begins it";
+        EXPECT_EQ(boxOf(&combo)->itemText(0), "Vendor 0001") << "the table's first row begins it";
         EXPECT_EQ(bar->value(), bar->minimum());
         bar->setSliderDown(false);
         combo.hidePopup();
@@ -336,17 +330,17 @@ TEST_P(LookupSourcesTest, AChosenRowDeletedElsewhereStaysInItsPlace)
         combo.chooseKey(gone);
         deleteElsewhere(gone);
         visit(combo, Qt::Key_F4);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxOf(&combo)->view()->isVisible(); }));
         const int at = chosenRow(&combo);
-        EXPECT_EQ(combo.view()->currentIndex().row(), at) << "the list opens on the kept row";
-        EXPECT_EQ(combo.itemText(at), QStringLiteral("Vendor %1").arg(gone, 4, 10, QLatin1Char('0')));
-        EXPECT_EQ(combo.itemText(at - 1), QStringLiteral("Vendor %1").arg(gone - 1, 4, 10, QLatin1Char('0')));
-        EXPECT_EQ(combo.itemText(at + 1), QStringLiteral("Vendor %1").arg(gone + 1, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(boxOf(&combo)->view()->currentIndex().row(), at) << "the list opens on the kept row";
+        EXPECT_EQ(boxOf(&combo)->itemText(at), QStringLiteral("Vendor %1").arg(gone, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(boxOf(&combo)->itemText(at - 1), QStringLiteral("Vendor %1").arg(gone - 1, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(boxOf(&combo)->itemText(at + 1), QStringLiteral("Vendor %1").arg(gone + 1, 4, 10, QLatin1Char('0')));
         combo.hidePopup();
         QTest::keyClick(&combo, c.key);
         EXPECT_EQ(combo.currentText(), c.key == Qt::Key_Up ? QStringLiteral("Vendor %1").arg(gone - 1, 4, 10, QLatin1Char('0'))
                                                            : QStringLiteral("Vendor %1").arg(gone + 1, 4, 10, QLatin1Char('0')));
-        EXPECT_EQ(combo.findText(QStringLiteral("Vendor %1").arg(gone, 4, 10, QLatin1Char('0'))), -1) << "the kept row goes once left";
+        EXPECT_EQ(boxOf(&combo)->findText(QStringLiteral("Vendor %1").arg(gone, 4, 10, QLatin1Char('0'))), -1) << "the kept row goes once left";
     }
 
     // Read on to the end, the kept row still chosen, once.
@@ -356,12 +350,12 @@ TEST_P(LookupSourcesTest, AChosenRowDeletedElsewhereStaysInItsPlace)
     combo.chooseKey(310);
     deleteElsewhere(310);
     ui::refillLookup(&combo);
-    QAbstractItemModel* model = combo.model();
+    QAbstractItemModel* model = boxOf(&combo)->model();
     while (model->canFetchMore({})) model->fetchMore({});
     EXPECT_EQ(combo.chosenKey(), QVariant(310));
-    EXPECT_EQ(combo.itemText(combo.count() - 1), "Vendor 0450");
+    EXPECT_EQ(boxOf(&combo)->itemText(boxOf(&combo)->count() - 1), "Vendor 0450");
     QStringList shown;
-    for (int i = 0; i < combo.count(); ++i) shown << combo.itemText(i);
+    for (int i = 0; i < boxOf(&combo)->count(); ++i) shown << boxOf(&combo)->itemText(i);
     EXPECT_EQ(shown.count("Vendor 0310"), 1);
     EXPECT_EQ(shown.indexOf("Vendor 0310") + 1, shown.indexOf("Vendor 0311")) << "kept in its place";
 }
@@ -412,9 +406,9 @@ TEST_P(LookupSourcesTest, PartySourcesListByNameCaseBlind)
         auto& combo = *new ui::LookupCombo(&window);
         ui::fillLookup(&combo, db(), c.lookup);
         QVariantList keys;
-        for (int i = 0; i < combo.count(); ++i) keys << combo.QComboBox::itemData(i);
+        for (int i = 0; i < boxOf(&combo)->count(); ++i) keys << boxOf(&combo)->itemData(i);
         EXPECT_EQ(keys, (QVariantList{2, 3, 1}));
-        EXPECT_EQ(combo.itemText(0), "alpha");
+        EXPECT_EQ(boxOf(&combo)->itemText(0), "alpha");
     }
 }
 

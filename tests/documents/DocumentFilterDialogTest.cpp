@@ -1,6 +1,7 @@
 // The documents filter as a user meets it from a documents list: its party
 // combo, opened by a click, offers the empty choice and each party once,
 // however often the filter is shown; both engines.
+#include "support/LookupChoice.h"
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
 #include "support/ModalSteps.h"
@@ -34,10 +35,10 @@ protected:
     }
 };
 
-std::vector<std::string> items(const QComboBox* combo)
+std::vector<std::string> items(const ui::LookupCombo* combo)
 {
     std::vector<std::string> texts;
-    for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+    for (const QString& t : shownRows(combo)) texts.push_back(t.toStdString());
     return texts;
 }
 
@@ -52,7 +53,7 @@ TEST_P(DocumentFilterDialogTest, PartyComboOffersEachPartyOnceOnEveryVisit)
         SCOPED_TRACE(visit);
         std::vector<std::string> offered;
         whenModal([&](QWidget* dialog) {
-            auto* customer = dialog->findChild<QComboBox*>("cboCustomer");
+            auto* customer = dialog->findChild<ui::LookupCombo*>("cboCustomer");
             ASSERT_NE(customer, nullptr);
             QTest::mouseClick(customer, Qt::LeftButton);
             offered = items(customer);

@@ -76,8 +76,7 @@ public:
     }
     static void chooseType(TfrmItem& form, int typeId)
     {
-        form.cboItemType->chooseKey(typeId);
-        emit form.cboItemType->activated(test::chosenRow(form.cboItemType));
+        test::takeKey(form.cboItemType, typeId);
     }
     static void typeAccount(TfrmItem& form, const QString& prefix, const QString& number)
     {
@@ -153,8 +152,8 @@ TEST_P(ItemTest, SaveRules)
          "GL Account no longer exists", "editSalesGLAccount"},
         {"sub-account deleted meanwhile",
          [](ItemTest& t, TfrmItem& f) {
-             QComboBox* c = f.subAccount("COGSSubAccount1ID");
-             ASSERT_EQ(c->count(), 1);
+             ui::LookupCombo* c = f.subAccount("COGSSubAccount1ID");
+             ASSERT_EQ(test::shownRows(c).size(), 1);
              test::chooseRow(f.subAccount("COGSSubAccount1ID"), 0, true);
              typeAccount(f, "COGS", "5000");
              typeAccount(f, "Inventory", "1200");
@@ -227,7 +226,7 @@ TEST_P(ItemTest, SaveRules)
         }
         ASSERT_TRUE(form) << "the form stays open";
         ASSERT_TRUE(form->focusWidget());
-        EXPECT_EQ(form->focusWidget()->objectName(), c.focus);
+        EXPECT_EQ(test::focusedName(form), c.focus);
         EXPECT_TRUE(form->PageControl1->currentWidget()->isAncestorOf(form->focusWidget())) << "its page is brought forward";
         form->btnCancelClick();
     }
@@ -611,11 +610,9 @@ TEST_P(ItemTest, OKTakesOrRefusesTypedTextNotTaken)
          40,
          [&](TfrmItem& f) {
              typeInto(sales(f), "1100");
-             QComboBox* names = f.account("Sales")->combo;
-             const int row = names->findText("Cash");
-             ASSERT_GE(row, 0);
-             names->setCurrentIndex(row);
-             emit names->activated(row);
+             ui::LookupCombo* names = f.account("Sales")->combo;
+             ASSERT_TRUE(test::shownRows(names).contains("Cash"));
+             test::chooseText(names, "Cash", true);
              EXPECT_EQ(sales(f)->text(), "1000");
              EXPECT_FALSE(ui::holdsTypedBoxes(&f));
          },

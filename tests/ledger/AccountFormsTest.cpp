@@ -279,7 +279,7 @@ TEST_P(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
     EXPECT_TRUE(value.isNull());
     EXPECT_EQ(test::chosenRow(edit.combo), -1);
 
-    edit.chooseName(edit.combo->findText("Cash"));
+    edit.chooseName(cash);
     EXPECT_EQ(value, QVariant(cash));
     QTest::keyClick(edit.combo, Qt::Key_Delete);
     EXPECT_TRUE(value.isNull());
@@ -289,12 +289,12 @@ TEST_P(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
     EXPECT_THROW(
         {
             try {
-                edit.chooseName(edit.combo->findText("Bank"));
+                edit.chooseName(bank);
                 db::Table t(db(), "GLAccnt");
                 t.open();
                 t.locate({"GLAccountID"}, {bank});
                 t.remove();
-                edit.chooseName(edit.combo->findText("Bank"));
+                edit.chooseName(bank);
             } catch (const UserError& e) {
                 EXPECT_EQ(e.message(), "GL Account not found");
                 throw;
@@ -324,7 +324,7 @@ TEST_P(AccountFormTest, AnAccountRenamedElsewhereShowsItsNewNameWhenShownAgain)
     edit.refresh();
     EXPECT_EQ(edit.edit->text(), "1000");
     EXPECT_EQ(edit.combo->currentText(), "Cash on Hand");
-    EXPECT_EQ(edit.combo->currentData(), QVariant(cash));
+    EXPECT_EQ(edit.combo->chosenKey(), QVariant(cash));
 }
 
 // An unknown number is refused once however the edit is left (the message

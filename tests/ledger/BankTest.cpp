@@ -69,7 +69,8 @@ protected:
     }
     static void chooseCurrency(TfrmBank& form, const QString& name)
     {
-        form.setCurrency(form.cboCurrency->QComboBox::itemData(form.cboCurrency->findText(name)));
+        test::chooseText(form.cboCurrency, name);
+        form.setCurrency(form.cboCurrency->chosenKey());
     }
     static QString okRefusal(TfrmBank& form)
     {
@@ -114,7 +115,7 @@ TEST_P(BankTest, SaveRefusalsFocusTheirControl)
         EXPECT_EQ(okRefusal(*form), c.message);
         ASSERT_TRUE(form);
         ASSERT_TRUE(form->focusWidget());
-        EXPECT_EQ(form->focusWidget()->objectName(), c.focus);
+        EXPECT_EQ(test::focusedName(form), c.focus);
         EXPECT_EQ(form->table().state(), db::Table::State::Insert);
         form->btnCancelClick();
     }

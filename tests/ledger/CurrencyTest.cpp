@@ -1,5 +1,6 @@
 // Currencies: the edit form's save rules and messages, IDs, the delete
 // refusals, the list and the ways other windows open it, and the list print.
+#include "support/LookupChoice.h"
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
 #include "support/ScriptedPrompt.h"
@@ -135,7 +136,7 @@ TEST_P(CurrencyTest, SaveRefusalsFocusTheirControl)
         ASSERT_TRUE(form) << "the form stays open";
         EXPECT_EQ(form->table().state(), db::Table::State::Insert);
         ASSERT_TRUE(form->focusWidget());
-        EXPECT_EQ(form->focusWidget()->objectName(), c.focus);
+        EXPECT_EQ(test::focusedName(form), c.focus);
         EXPECT_TRUE(form->PageControl1->currentWidget()->isAncestorOf(form->focusWidget())) << "its page is brought forward";
         form->btnCancelClick();
     }
@@ -204,7 +205,7 @@ TEST_P(CurrencyTest, AccountDeletedAfterItWasChosenBlocksTheSave)
     }
     EXPECT_EQ(okRefusal(*form), "GL Account no longer exists");
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->focusWidget()->objectName(), "editDfltWriteOffGLAccount");
+    EXPECT_EQ(test::focusedName(form), "editDfltWriteOffGLAccount");
     EXPECT_EQ(form->PageControl1->currentIndex(), 1);
     form->btnCancelClick();
     EXPECT_TRUE(fieldOf(db(), "Currency", "CurrencyID", id, "DfltWriteOffGLAccountID").isNull());

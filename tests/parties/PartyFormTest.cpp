@@ -3,6 +3,7 @@
 // control each one focuses, a refused allocation, the currency that stays
 // once invoices exist, the web page as stored and as opened, the close
 // question, the contacts page with its contact form.
+#include "support/LookupChoice.h"
 #include "PartyFixture.h"
 #include "support/RecordingOpener.h"
 
@@ -130,7 +131,7 @@ TEST_P(PartyFormTest, NewPartyTakesTheNextNumberTheHomeCurrencyAndItsDefaults)
     EXPECT_EQ(form->windowTitle(), "New " + party().word);
     EXPECT_EQ(form->editPartyNo->text(), "1001");
     EXPECT_EQ(form->partyId(), 10000);
-    EXPECT_EQ(form->cboCurrency->currentData().toInt(), home);
+    EXPECT_EQ(form->cboCurrency->chosenKey().toInt(), home);
     EXPECT_FALSE(form->chkSuspended->isChecked());
     EXPECT_EQ(form->PageControl1->currentIndex(), 0);
     // Cancelled: the number and ID are used up all the same.
@@ -210,7 +211,7 @@ TEST_P(PartyFormTest, SaveRefusalsFocusTheirControlAndKeepTheForm)
         if (c.change) c.change(*form);
         EXPECT_EQ(okRefusal(*form), c.message);
         ASSERT_FALSE(form.isNull()) << "the form stays open";
-        EXPECT_EQ(form->focusWidget() ? form->focusWidget()->objectName() : QString(), c.focus);
+        EXPECT_EQ(test::focusedName(form), c.focus);
         EXPECT_EQ(form->PageControl1->currentIndex(), c.page);
         EXPECT_EQ(form->table().state(), db::Table::State::Insert);
         form->btnCancelClick();
@@ -241,7 +242,7 @@ TEST_P(PartyFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWithou
     writeRow(db(), p().invoiceTable, invoice);
 
     QPointer<PartyForm> form = openForm(20000);
-    auto* currency = form->findChild<QComboBox*>("cboCurrency");
+    auto* currency = form->findChild<ui::LookupCombo*>("cboCurrency");
     ASSERT_TRUE(currency);
     {
         ScriptedPrompt prompt;
@@ -252,7 +253,7 @@ TEST_P(PartyFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWithou
         QTest::keyClick(currency, Qt::Key_Delete);
     }
     EXPECT_EQ(form->table().asInteger("CurrencyID"), home);
-    EXPECT_EQ(currency->currentData().toInt(), home) << "the combo shows the old currency again";
+    EXPECT_EQ(currency->chosenKey().toInt(), home) << "the combo shows the old currency again";
     form->btnCancelClick();
 
     form = openForm(20001);

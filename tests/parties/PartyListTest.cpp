@@ -3,6 +3,7 @@
 // the filter with its caption and the type-ahead find within it, the delete
 // with its question and refusal, the print, the form opened from a document
 // list, and the party types list with its form.
+#include "support/LookupChoice.h"
 #include "PartyFixture.h"
 
 #include "parties/PartyFilterForm.h"
@@ -177,10 +178,10 @@ TEST_P(PartyListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
     parties::PartyListForm* list = p().showList(0);
     ASSERT_TRUE(list);
     parties::PartyFilterForm* dlg = p().filter();
-    auto* currency = dlg->findChild<QComboBox*>("cboCurrency");
+    auto* currency = dlg->findChild<ui::LookupCombo*>("cboCurrency");
     ASSERT_TRUE(currency);
     QTimer::singleShot(0, [&] {
-        currency->setCurrentIndex(currency->findText("US dollars"));
+        test::chooseText(currency, "US dollars");
         dlg->rbNo->setChecked(true);
         dlg->btnOK->click();
     });
@@ -216,7 +217,7 @@ TEST_P(PartyListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
     EXPECT_FALSE(list->mnuFilter->isChecked());
     EXPECT_EQ(list->grid->model()->rowCount(), 4);
     EXPECT_TRUE(dlg->rbAll->isChecked());
-    EXPECT_EQ(currency->currentIndex(), -1);
+    EXPECT_EQ(test::chosenRow(currency), -1);
 }
 
 TEST_P(PartyListTest, DeleteAsksThenRemovesThePartyAndPrintFollowsTheList)

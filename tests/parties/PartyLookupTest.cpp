@@ -5,6 +5,7 @@
 // caller's base filter, a suspended party is refused where the caller asks,
 // and the party edit of documents writes the chosen ID.
 #include "PartyFixture.h"
+#include "support/LookupChoice.h"
 #include "support/ModalSteps.h"
 
 #include "database/CompanyDatabase.h"
@@ -74,7 +75,7 @@ void whenShown(std::function<void()> drive)
 
 QLineEdit* numberBox(parties::PartySearchForm* dlg) { return dlg->findChild<QLineEdit*>(dlg->description().numberEditName); }
 QLineEdit* nameBox(parties::PartySearchForm* dlg) { return dlg->findChild<QLineEdit*>(dlg->description().nameEditName); }
-QComboBox* typeCombo(parties::PartySearchForm* dlg) { return dlg->findChild<QComboBox*>(dlg->description().typeComboName); }
+ui::LookupCombo* typeCombo(parties::PartySearchForm* dlg) { return dlg->findChild<ui::LookupCombo*>(dlg->description().typeComboName); }
 QString current(parties::PartySearchForm* dlg)
 {
     return dlg->table().isEmpty() ? "-" : dlg->table().asString(dlg->description().kind->numberField);
@@ -181,7 +182,7 @@ TEST_P(PartyLookupTest, TypeNarrowsTheCallersFilterAndClearingReturnsToIt)
     whenShown([&] {
         parties::PartySearchForm* dlg = p().instance();
         seen << dlg->windowTitle() << shown(dlg);
-        typeCombo(dlg)->setCurrentIndex(typeCombo(dlg)->findText("Supplies"));
+        test::chooseText(typeCombo(dlg), "Supplies");
         seen << shown(dlg);
         QTest::keyClick(typeCombo(dlg), Qt::Key_Delete);
         seen << shown(dlg);
@@ -272,7 +273,7 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
     {
         ScriptedPrompt prompt;
         prompt.expect(party().word + " '301: Old Co' has been suspended", ui::OK);
-        edit->chooseRow(edit->combo->findText("Old Co"));
+        test::chooseText(edit->combo, "Old Co", true);
     }
     EXPECT_EQ(partyId, 10004);
     QTest::keyClick(edit->edit, Qt::Key_Delete);
@@ -304,7 +305,7 @@ TEST_P(PartyLookupTest, APartyRenamedElsewhereShowsItsNewNameWhenShownAgain)
     edit->refresh();
     EXPECT_EQ(edit->edit->text(), "B100");
     EXPECT_EQ(edit->combo->currentText(), "Bolt and Nut Works");
-    EXPECT_EQ(edit->combo->currentData(), QVariant(10004));
+    EXPECT_EQ(edit->combo->chosenKey(), QVariant(10004));
 }
 
 // A document without a party shows no party beside its empty number: a new
@@ -315,7 +316,7 @@ TEST_P(PartyLookupTest, DocumentWithoutAPartyShowsNoneBesideItsEmptyNumber)
     QWidget* window = p().newDocument(db());
     window->show();
     auto* number = window->findChild<QLineEdit*>("edit" + party().word + "No");
-    auto* name = window->findChild<QComboBox*>("cbo" + party().word);
+    auto* name = window->findChild<ui::LookupCombo*>("cbo" + party().word);
     ASSERT_NE(number, nullptr);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(number->text().toStdString(), "");

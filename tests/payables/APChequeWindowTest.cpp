@@ -391,7 +391,7 @@ TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
     EXPECT_EQ(form->entry().lines()[0].payment, cents(2050));
 
     // Delete in the bank combo clears the bank.
-    auto* bank = form->findChild<QComboBox*>("cboBank");
+    auto* bank = form->findChild<ui::LookupCombo*>("cboBank");
     bank->setFocus();
     QTest::keyClick(bank, Qt::Key_Delete);
     EXPECT_FALSE(form->entry().header().bankId.has_value());
@@ -734,8 +734,8 @@ TEST_P(APChequeWindowTest, OutstandingFilterAndFind)
         d->findChildren<QPushButton*>().first()->click();
         EXPECT_TRUE(d->isVisible());
         d->findChild<QLineEdit*>("editCheque")->setText("105");
-        auto* vendor = d->findChild<QComboBox*>("cboVendor");
-        vendor->setCurrentIndex(vendor->findText("Euro Parts"));
+        auto* vendor = d->findChild<ui::LookupCombo*>("cboVendor");
+        test::chooseText(vendor, "Euro Parts");
         d->findChildren<QPushButton*>().first()->click();
     });
     list->mnuFindClick();
@@ -1108,7 +1108,7 @@ TEST_P(APChequeWindowTest, ChequeRunOpensAgainWithTheFocusOnTheModeChosen)
     ScriptedPrompt prompt;
     auto* list = new payables::TfrmAPCheques;
     list->show();
-    const auto focusName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing"; };
+    const auto focusName = [] { return QApplication::focusWidget() ? test::focusedName().toStdString() : "nothing"; };
     QString shownOn = QStringLiteral("optAutoCreate"); // a first opening's mode
     for (const char* chosen : std::initializer_list<const char*>{"optSingleCheque", "optAutoCreate", "optSingleCheque", nullptr}) {
         SCOPED_TRACE(chosen ? chosen : "the last opening");
@@ -1409,7 +1409,7 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
     {
         payables::TfrmAPChequesFilter* filter = payables::TfrmAPChequesFilter::instance();
         filter->SetVendorID(10006);
-        auto* vendorCombo = filter->findChild<QComboBox*>("cboVendor");
+        auto* vendorCombo = filter->findChild<ui::LookupCombo*>("cboVendor");
         ASSERT_EQ(filter->GetVendorID(), 10006);
         QTest::keyClick(vendorCombo, Qt::Key_Delete);
         EXPECT_EQ(filter->GetVendorID(), 0);
@@ -1448,8 +1448,7 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
         // Typing the number picks the vendor; choosing a vendor writes its number.
         QTest::keyClicks(find->editVendor, "BETA");
         EXPECT_EQ(find->cboVendor->currentText(), "Beta Co");
-        test::chooseText(find->cboVendor, "Acme Supplies");
-        emit find->cboVendor->activated(test::chosenRow(find->cboVendor));
+        test::chooseText(find->cboVendor, "Acme Supplies", true);
         EXPECT_EQ(find->editVendor->text(), "ACME");
         // Delete in the combo clears both.
         find->cboVendor->setFocus();
@@ -1515,7 +1514,7 @@ TEST_P(APChequeWindowTest, AFarVendorGivenUpLeavesNoVendorChosen)
         if (combo->currentText() != QLatin1String("Tundra Vendor 240"))
             return ::testing::AssertionFailure() << "shows '" << combo->currentText().toStdString() << "'";
         if (vendorOfWindow() != far) return ::testing::AssertionFailure() << "the window holds " << vendorOfWindow();
-        if (combo->itemText(0).isEmpty()) return ::testing::AssertionFailure() << "the combo's rows did not move past the empty row";
+        if (test::shownRows(combo).value(0).isEmpty()) return ::testing::AssertionFailure() << "the combo's rows did not move past the empty row";
         return ::testing::AssertionSuccess();
     };
 

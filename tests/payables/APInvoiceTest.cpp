@@ -1117,10 +1117,10 @@ TEST_P(APInvoiceWindowsTest, ANewInvoiceReadsTheVendorsOnceAndNewReadsThemNot)
         QCoreApplication::processEvents();
     });
     EXPECT_EQ(opening.size(), 1) << opening.join(" / ").toStdString();
-    auto* combo = f->findChild<QComboBox*>("cboVendor");
+    auto* combo = f->findChild<ui::LookupCombo*>("cboVendor");
     ASSERT_TRUE(combo);
-    EXPECT_LT(combo->count(), 600) << "one window of the vendors, not the table";
-    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_LT(test::shownRows(combo).size(), 600) << "one window of the vendors, not the table";
+    EXPECT_EQ(test::chosenRow(combo), -1);
 
     const QStringList again = vendorReads([&] {
         f->newInvoice();
@@ -1416,11 +1416,11 @@ TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
     whenModal([](QWidget* d) {
         auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);
         // Delete in a combo empties it.
-        for (QComboBox* box : {f->cboVendor, f->cboCurrency}) {
-            box->setCurrentIndex(1);
+        for (ui::LookupCombo* box : {f->cboVendor, f->cboCurrency}) {
+            test::chooseRow(box, 1);
             box->setFocus();
             QTest::keyClick(box, Qt::Key_Delete);
-            EXPECT_EQ(box->currentIndex(), 0) << box->objectName().toStdString();
+            EXPECT_EQ(test::chosenRow(box), 0) << box->objectName().toStdString();
         }
         test::chooseText(f->cboCurrency, "Euro");
         f->rbYes->setChecked(true);

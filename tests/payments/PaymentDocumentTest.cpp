@@ -158,7 +158,7 @@ TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
         EXPECT_EQ(buttons, pw.buttons);
         EXPECT_GT(panel->y(), grid->y());
 
-        EXPECT_EQ(w->findChild<QComboBox*>("cboBank")->currentText(), "Second Bank");
+        EXPECT_EQ(w->findChild<ui::LookupCombo*>("cboBank")->currentText(), "Second Bank");
         EXPECT_EQ(w->findChild<QLineEdit*>("editGLPeriod")->text(), "3");
         EXPECT_EQ(w->findChild<QLineEdit*>("editGLPeriod")->maxLength(), 2);
         EXPECT_EQ(w->findChild<QLineEdit*>("editGLYear")->text(), "2008");
@@ -169,7 +169,7 @@ TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
 
         QDialog* gone = pw.open(6);
         ASSERT_NE(gone, nullptr);
-        EXPECT_EQ(gone->findChild<QComboBox*>("cboBank")->currentIndex(), 0);
+        EXPECT_EQ(test::chosenRow(gone->findChild<ui::LookupCombo*>("cboBank")), 0);
         gone->close();
 
         // A new document typed into asks on closing; No leaves nothing written.

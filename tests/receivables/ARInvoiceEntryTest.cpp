@@ -404,7 +404,7 @@ TEST_P(ARInvoiceEntryTest, WindowEntersAndSavesAnInvoice)
     form->show();
     EXPECT_EQ(form->windowTitle(), "New Invoice");
     EXPECT_EQ(form->cboWarehouse->currentText(), "Main");
-    form->customer->chooseRow(0); // Able
+    test::chooseRow(form->customer->combo, 0, true); // Able
     EXPECT_EQ(form->windowTitle(), "Invoice 10001");
     EXPECT_EQ(form->lblTerms->text(), "Terms: 2% 10   Net 30");
     EXPECT_EQ(form->editShipToName->text(), "Same");
@@ -522,7 +522,7 @@ TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
     form->newInvoice();
     form->show();
     QApplication::setActiveWindow(form);
-    form->customer->chooseRow(0);
+    test::chooseRow(form->customer->combo, 0, true);
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(form->entry().appendLine());
         ASSERT_TRUE(form->entry().setItem(i, 11));
@@ -586,7 +586,7 @@ TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
     // appends.
     grid->setCurrentCell(0, qty);
     press(Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), form->cboWarehouse);
+    EXPECT_TRUE(form->cboWarehouse->hasFocus());
     press(Qt::Key_PageDown);
     EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(form->cboWarehouse->currentText(), "Main");
@@ -631,7 +631,7 @@ TEST_P(ARInvoiceEntryTest, ASuspendedItemPickedInTheLookupIsRefused)
     QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
     form->newInvoice();
     form->show();
-    form->customer->chooseRow(0);
+    test::chooseRow(form->customer->combo, 0, true);
     ASSERT_TRUE(form->entry().appendLine());
     ASSERT_TRUE(form->entry().setItem(0, 11));
     form->fillGrid();
@@ -674,7 +674,7 @@ TEST_P(ARInvoiceEntryTest, LeavingTheGridDropsAnUntouchedNewLine)
     form->newInvoice();
     form->show();
     QApplication::setActiveWindow(form);
-    form->customer->chooseRow(0);
+    test::chooseRow(form->customer->combo, 0, true);
     form->appendLine();
     ASSERT_EQ(form->entry().lines().size(), 1);
     ASSERT_EQ(QApplication::focusWidget(), form->DBGrid1);
@@ -712,7 +712,7 @@ TEST_P(ARInvoiceEntryTest, FirstShowHoldsFiveLines)
     };
     EXPECT_DOUBLE_EQ(rowsInView(), 5.0);
     EXPECT_TRUE(form->DBGrid1->horizontalScrollBar()->isVisible()) << "the override description lies beyond the normal width";
-    form->customer->chooseRow(0);
+    test::chooseRow(form->customer->combo, 0, true);
     EXPECT_TRUE(form->lblTerms->isVisible());
     EXPECT_DOUBLE_EQ(rowsInView(), 5.0);
     form->entry().cancel();
@@ -733,7 +733,7 @@ TEST_P(ARInvoiceEntryTest, WindowShowsTheCustomersCurrencyAndRate)
     form->show();
     EXPECT_FALSE(form->lblCurrency->isVisible());
     EXPECT_FALSE(form->lblExchangeRate->isVisible());
-    form->customer->chooseRow(0); // Able, in Far
+    test::chooseRow(form->customer->combo, 0, true); // Able, in Far
     EXPECT_TRUE(form->lblCurrency->isVisible());
     EXPECT_EQ(form->lblCurrency->text(), "Currency: Far");
     EXPECT_EQ(form->lblExchangeRate->text(), "Exchange Rate: 1.35");
@@ -744,7 +744,7 @@ TEST_P(ARInvoiceEntryTest, WindowShowsTheCustomersCurrencyAndRate)
     writeRow(db(), "Currency", {{"CurrencyID", 3}, {"CurrencyName", "Home"}});
     q.bind("c", 3);
     q.exec();
-    form->customer->chooseRow(0);
+    test::chooseRow(form->customer->combo, 0, true);
     EXPECT_EQ(form->lblCurrency->text(), "Currency: Home");
     EXPECT_FALSE(form->lblExchangeRate->isVisible());
     form->entry().cancel();
@@ -759,7 +759,7 @@ TEST_P(ARInvoiceEntryTest, DeleteInTheWarehouseComboEmptiesIt)
     QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
     form->newInvoice();
     form->show();
-    form->customer->chooseRow(0);
+    test::chooseRow(form->customer->combo, 0, true);
     ASSERT_TRUE(form->entry().appendLine());
     ASSERT_TRUE(form->entry().setItem(0, 11));
     ASSERT_TRUE(form->entry().setQuantity(0, 1));
@@ -775,8 +775,7 @@ TEST_P(ARInvoiceEntryTest, DeleteInTheWarehouseComboEmptiesIt)
     }
     ASSERT_FALSE(form.isNull()) << "the window stays open on the refusal";
     EXPECT_EQ(rowCount(db(), "ARInv"), 0);
-    test::chooseRow(form->cboWarehouse, 1);
-    emit form->cboWarehouse->activated(1);
+    test::chooseRow(form->cboWarehouse, 1, true);
     EXPECT_EQ(form->entry().header().warehouseId, 3);
     form->btnOKClick();
     QCoreApplication::processEvents();

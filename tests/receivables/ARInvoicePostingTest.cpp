@@ -492,7 +492,7 @@ TEST_P(ARInvoicePostingTest, InvoicesListFilter)
     // Cancel puts back what the dialog was shown with; Delete empties a combo.
     filter->SetCustomerID(2);
     filter->show();
-    auto* customers = filter->findChild<QComboBox*>("cboCustomer");
+    auto* customers = filter->findChild<ui::LookupCombo*>("cboCustomer");
     ASSERT_TRUE(customers);
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(customers, &del);

@@ -1129,8 +1129,8 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
 
     // The filter dialog: Delete empties a combo; Cancel, Esc and the close box
     // alike put back what it held when shown.
-    auto* currencyBox = filter->findChild<QComboBox*>("cboCurrency");
-    auto* customerBox = filter->findChild<QComboBox*>("cboCustomer");
+    auto* currencyBox = filter->findChild<ui::LookupCombo*>("cboCurrency");
+    auto* customerBox = filter->findChild<ui::LookupCombo*>("cboCustomer");
     auto* postedNo = filter->findChild<QRadioButton*>("optPostedNo");
     QStringList posted;
     for (QRadioButton* b : filter->findChild<QGroupBox*>("grpPosted")->findChildren<QRadioButton*>()) posted << b->text();
@@ -1141,10 +1141,10 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
     filter->SetCustomerID(20002);
     postedNo->setChecked(true);
     filter->show();
-    currencyBox->setCurrentIndex(currencyBox->findText("Euro"));
+    test::chooseText(currencyBox, "Euro");
     const QString before = shown();
     EXPECT_EQ(before, "Euro|Euro Shop  (EURO)|No");
-    for (QComboBox* box : {currencyBox, customerBox}) QTest::keyClick(box, Qt::Key_Delete);
+    for (ui::LookupCombo* box : {currencyBox, customerBox}) QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_EQ(shown(), "||No");
     filter->hide();
     filter->show();
@@ -1154,7 +1154,7 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
     EXPECT_FALSE(filter->isVisible());
     EXPECT_EQ(shown(), "||No"); // as it was when shown the second time
     filter->show();
-    currencyBox->setCurrentIndex(currencyBox->findText("Euro"));
+    test::chooseText(currencyBox, "Euro");
     filter->findChild<QPushButton*>("btnCancel")->click();
     EXPECT_EQ(shown(), "||No");
 }
@@ -1500,7 +1500,7 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     grid->setCurrentCell(0, int(PmtColumn::InvoiceNo));
     ASSERT_EQ(form->focusWidget(), invoiceBox()); // the editor shows on every cell
     QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(form->focusWidget()->objectName(), "editGLYear");
+    EXPECT_EQ(test::focusedName(form), "editGLYear");
     // The year is edited as two digits and shown with four.
     auto* year = form->findChild<QLineEdit*>("editGLYear");
     EXPECT_EQ(year->text(), "08");
@@ -1511,9 +1511,9 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     auto* chequeNo = form->findChild<QLineEdit*>("editChequeNo");
     chequeNo->setFocus();
     QTest::keyClick(chequeNo, Qt::Key_Return);
-    EXPECT_EQ(form->focusWidget()->objectName(), "cboBank");
+    EXPECT_EQ(test::focusedName(form), "cboBank");
     QTest::keyClick(form->focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(form->focusWidget()->objectName(), "editChequeAmount");
+    EXPECT_EQ(test::focusedName(form), "editChequeAmount");
     EXPECT_EQ(year->text(), "2009");
     EXPECT_EQ(form->entry().header().glYear, 2009);
     // The amount is edited plain and shown with its separators once left.
@@ -1521,7 +1521,7 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     amount->selectAll();
     QTest::keyClicks(amount, "1234.5");
     QTest::keyClick(amount, Qt::Key_Return);
-    EXPECT_EQ(form->focusWidget()->objectName(), "editPaymentDate");
+    EXPECT_EQ(test::focusedName(form), "editPaymentDate");
     EXPECT_EQ(form->entry().header().chequeAmount, std::optional<Money>(cents(123450)));
     EXPECT_EQ(amount->text(), "1,234.50");
     amount->setFocus();
@@ -1531,7 +1531,7 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     EXPECT_EQ(grid->currentRow(), 0);
     EXPECT_EQ(grid->currentColumn(), int(PmtColumn::InvoiceNo));
     // Delete in the bank combo clears the bank.
-    QTest::keyClick(form->findChild<QComboBox*>("cboBank"), Qt::Key_Delete);
+    QTest::keyClick(form->findChild<ui::LookupCombo*>("cboBank"), Qt::Key_Delete);
     EXPECT_FALSE(form->entry().header().bankId);
     form->btnCancelClick();
 
@@ -1614,7 +1614,7 @@ TEST_P(ARPaymentPostingTest, ListToolbarContactCommandsAndFindDialog)
         QTest::keyClicks(find->editCustomer, "NOPE");
         prompt.expect("Customer no. 'NOPE' not found");
         find->editCheque->setFocus(); // leaving the number
-        steps << find->focusWidget()->objectName() << find->cboCustomer->currentText();
+        steps << test::focusedName(find) << find->cboCustomer->currentText();
         find->editCustomer->clear();
         QTest::keyClicks(find->editCustomer, "EURO");
         steps << find->cboCustomer->currentText();

@@ -366,8 +366,7 @@ TEST_P(PartyTextsWindows, ALongAddressChosenKeepsTheWindowsWidth)
         const int width = window->width();
         auto* party = window->findChild<parties::PartyNumberEdit*>();
         ASSERT_NE(party, nullptr);
-        ASSERT_TRUE(party->combo->chooseKey(30002));
-        party->chooseRow(test::chosenRow(party->combo));
+        ASSERT_TRUE(test::takeKey(party->combo, 30002));
         settle(window);
         EXPECT_EQ(window->width(), width);
         for (const auto& [name, text] : c.labels) expectFitted(window, name, text);
@@ -380,8 +379,7 @@ TEST_P(PartyTextsWindows, ALongAddressChosenKeepsTheWindowsWidth)
     auto* address = cheque->findChild<ui::ElidedLabel*>("lblAddress");
     ASSERT_NE(address, nullptr);
     auto* vendor = cheque->findChild<parties::PartyNumberEdit*>();
-    ASSERT_TRUE(vendor->combo->chooseKey(30002));
-    vendor->chooseRow(test::chosenRow(vendor->combo));
+    ASSERT_TRUE(test::takeKey(vendor->combo, 30002));
     settle(cheque);
     EXPECT_TRUE(address->shownText().endsWith(QChar(0x2026))) << address->shownText().toStdString();
     cancel(cheque);
@@ -398,7 +396,7 @@ TEST_P(PartyTextsWindows, TypingPastALongAddressKeepsTheARInvoicesWidth)
     invoice->show();
     settle(invoice);
     const int width = invoice->width();
-    QComboBox* combo = invoice->customer->combo;
+    ui::LookupCombo* combo = invoice->customer->combo;
     combo->setFocus();
     QTest::keyClicks(combo, "Long");
     EXPECT_EQ(invoice->entry().header().customerId, 30002);

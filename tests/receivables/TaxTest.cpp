@@ -1,5 +1,6 @@
 // Sales taxes: the edit form's save rules and messages, IDs, the delete
 // refusals, the list print and the main-menu command, on both engines.
+#include "support/LookupChoice.h"
 #include "support/MasterRows.h"
 
 #include "ledger/AccountNumberEdit.h"
@@ -85,7 +86,7 @@ TEST_P(TaxTest, SaveRefusalsFocusTheirControl)
         ASSERT_TRUE(form) << "the form stays open";
         EXPECT_EQ(form->table().state(), db::Table::State::Insert);
         ASSERT_TRUE(form->focusWidget());
-        EXPECT_EQ(form->focusWidget()->objectName(), c.focus);
+        EXPECT_EQ(test::focusedName(form), c.focus);
         form->btnCancelClick();
     }
     EXPECT_TRUE(db().tableEmpty("Tax"));
@@ -97,7 +98,7 @@ TEST_P(TaxTest, AccountDeletedAfterItWasChosenIsRefused)
     QPointer<TfrmTax> form = typeTax("GST", "7", "g", "GST", "2300");
     db().emptyTable("GLAccnt");
     EXPECT_EQ(okRefusal(*form), "GL Account no longer exists");
-    EXPECT_EQ(form->focusWidget()->objectName(), "editTaxGLAccount");
+    EXPECT_EQ(test::focusedName(form), "editTaxGLAccount");
     form->btnCancelClick();
 }
 
@@ -121,7 +122,7 @@ TEST_P(TaxTest, IdsCodesNamesAndRates)
 
     form = typeTax("gst", "5", "P", "Dup", "2300");
     EXPECT_EQ(okRefusal(*form), "Tax Name must be unique");
-    EXPECT_EQ(form->focusWidget()->objectName(), "editTaxName");
+    EXPECT_EQ(test::focusedName(form), "editTaxName");
     form->btnCancelClick();
 
     db::Table t(db(), "Tax");

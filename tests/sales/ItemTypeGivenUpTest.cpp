@@ -3,6 +3,7 @@
 // way a window offers, leaves the combo on its empty row and the window with
 // no type; never the first row the combo holds, which is a real type once
 // its rows have moved to the type chosen.
+#include "support/LookupChoice.h"
 #include "SalesFixture.h"
 
 #include "platform/db/Query.h"
@@ -41,7 +42,7 @@ TEST_P(ItemTypeGivenUpTest, AFarItemTypeGivenUpLeavesNoItemType)
         if (combo->currentText() != QLatin1String("Type 240"))
             return ::testing::AssertionFailure() << "shows '" << combo->currentText().toStdString() << "'";
         if (typeOfWindow() != far) return ::testing::AssertionFailure() << "the window holds " << typeOfWindow();
-        if (combo->itemText(0).isEmpty()) return ::testing::AssertionFailure() << "the combo's rows did not move past the empty row";
+        if (test::shownRows(combo).value(0).isEmpty()) return ::testing::AssertionFailure() << "the combo's rows did not move past the empty row";
         return ::testing::AssertionSuccess();
     };
 

@@ -1,6 +1,7 @@
 // Sales history: the figures of a line, the query a filter choice becomes,
 // the lines shown on both engines, the filter dialog and window, the export
 // and the printed totals.
+#include "support/LookupChoice.h"
 #include "SalesFixture.h"
 
 #include "platform/db/Query.h"
@@ -263,8 +264,8 @@ TEST_P(SalesHistoryTest, AnItemRenamedElsewhereShowsItsNewNameWhenTheFilterShows
     filter->btnResetClick();
     filter->show();
     // Chosen from the item combo's opened list.
-    QComboBox* combo = filter->cboItem;
-    combo->showPopup();
+    filter->cboItem->showPopup();
+    QComboBox* combo = test::boxOf(filter->cboItem);
     ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
     const int row = combo->findText("Oak chair");
     ASSERT_GE(row, 0) << "the item is offered";

@@ -128,15 +128,17 @@ TEST_P(SalesReportsTest, WizardPagesAndPreview)
     w.btnNextClick();
     w.cboItemType->chooseNone();
     w.cboItemType->showPopup();
-    ASSERT_TRUE(w.cboItemType->view()->isVisible());
-    const QModelIndex highlighted = w.cboItemType->model()->index(1, 0);
-    w.cboItemType->view()->setCurrentIndex(highlighted);
+    ASSERT_TRUE(w.cboItemType->popupShown());
+    QComboBox* box = test::boxOf(w.cboItemType);
+    const QModelIndex highlighted = box->model()->index(1, 0);
+    box->view()->setCurrentIndex(highlighted);
     const QString chosen = highlighted.data().toString();
     w.btnNextClick();
-    EXPECT_FALSE(w.cboItemType->view()->isVisible());
+    EXPECT_FALSE(w.cboItemType->popupShown());
     EXPECT_EQ(test::chosenRow(w.cboItemType), 1);
     preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
     ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->pages().pages[0].byName("lblSelection"), nullptr);
     EXPECT_EQ(preview->pages().pages[0].byName("lblSelection")->text, "Type: " + chosen);
     delete preview;
 

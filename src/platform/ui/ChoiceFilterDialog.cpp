@@ -5,11 +5,9 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/WindowRegistry.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,7 +25,7 @@ ChoiceFilterDialog::ChoiceFilterDialog(const Setup& setup, QWidget* parent) : QD
         auto* box = new LookupCombo(this);
         box->setObjectName(c.name);
         if (c.minimumWidth > 0) box->setMinimumWidth(c.minimumWidth);
-        box->installEventFilter(this);
+        box->setNoneByDelete(true);
         combos_.append(box);
         savedChoices_.append(0);
     }
@@ -129,17 +127,6 @@ void ChoiceFilterDialog::execOver(QWidget* list)
     adjustSize();
     if (list) centreOver(this, list);
     exec();
-}
-
-bool ChoiceFilterDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (auto* box = qobject_cast<LookupCombo*>(watched); box && combos_.contains(box)) {
-            box->chooseNone();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace kt7::ui

@@ -84,7 +84,6 @@ protected:
     LookupCombo* comboAt(int i) const { return combos_[i]; }
     int choiceAt(int i) const;
     void setChoiceAt(int i, int choice);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Setup setup_;

@@ -1,5 +1,5 @@
 #pragma once
-// A lookup combo: a combo box over a table offers what the table holds when it
+// A lookup combo: a combo over a table offers what the table holds when it
 // is opened or typed into, rows added or renamed meanwhile included (through
 // the list its own "..." button opens or any other window), and keeps the
 // choice it holds. Every combo over a table is filled through fillLookup from
@@ -15,7 +15,8 @@
 // or a typed name the window does not hold is looked up in the table and the
 // window moves to it. A typed name is sought as the name order folds case
 // (A-Z) and in both cases of any other letter, so either case of any letter
-// finds the same rows in and past the window.
+// finds the same rows in and past the window. Up and Down go to the choice's
+// neighbours in the order, also after the open list was left elsewhere.
 //
 // When it refills: the first time the combo is opened (a click, Alt+Down,
 // Alt+Up, F4, Space) or typed into (a printable character, Up, Down, Page Up,
@@ -27,21 +28,21 @@
 // refill, so a renamed row stays chosen under its new name. A chosen row the
 // table no longer holds stays in the combo, with the texts it had, rather than
 // being silently dropped or replaced by another: a combo never shows a row
-// other than the one chosen. A refill emits none of the combo's signals, so it
-// never changes a field or marks a form changed. A refill that fails (the
-// server lost, any read error) throws before the combo is touched: its rows
-// and choice stay as they were.
+// other than the one chosen. A refill says nothing, so it never changes a
+// field or marks a form changed. A refill that fails (the server lost, any
+// read error) throws before the combo is touched: its rows and choice stay as
+// they were.
 //
-// The combo's model holds one column per field shown (a table view as the
-// combo's list shows them all). A row's key is its item data (Qt::UserRole);
-// Qt::UserRole + 1 gives its second column's text.
-#include "platform/db/Filter.h"
+// Keys only: the combo holds a window of its table's rows, so a row's
+// position says nothing lasting. Its choice is chosen, read, compared and put
+// back by key (the empty row's key included), and the row a user takes
+// reaches its window as a key (keyChosen), once the rows have settled. No
+// position, row or model of the combo is offered through any type: it is a
+// widget holding its combo box, not a combo box.
+#include "platform/ui/LookupSource.h"
 
 #include <QComboBox>
-#include <QList>
-#include <QStringList>
-#include <QVariant>
-#include <functional>
+#include <QWidget>
 #include <optional>
 
 namespace kt7::db {
@@ -50,82 +51,11 @@ class Database;
 
 namespace kt7::ui {
 
-// Where a lookup's rows come from: a table of the company, in the order of
-// one of its indexes.
-struct LookupSource {
-    QString table;      // "Vendor"
-    QString key;        // "VendorID": a row's key, the combo's item data
-    QStringList fields; // the fields read besides the key: the texts shown, a column each
-    QString index;      // the order: an index of the table ("VendorName1"); empty for the primary one
-    // Optional: the texts of a row's columns made of its fields' values (a
-    // salesman's "First Last").
-    std::function<QStringList(const QVariantList& values)> shape;
-    QString shapeName;
-    // Optional, for a shape whose text does not begin with the first field's
-    // own: the rows whose shown text starts with `prefix` (A-Z case aside),
-    // so a typed name finds them past the window. Without it the shown text
-    // begins with the first field's, sought on the index.
-    std::function<db::Filter(const QString& prefix)> startingWith = {};
-};
+namespace lookup {
+class LookupBox;
+}
 
-// One row of a lookup: its key and the texts of its columns (and, for a row
-// read from a table, where it stands in the index's order).
-struct LookupRow {
-    QVariant key;
-    QStringList texts;
-    qint64 rowId = 0;
-    QVariantList order = {};
-};
-using LookupRows = QList<LookupRow>;
-
-// An empty first row (for "none") before the table's rows, with `key` as its data.
-struct EmptyFirst {
-    QVariant key;
-};
-
-// Reads every row of a short lookup that is not a table's (throws its error).
-using LookupReader = std::function<LookupRows()>;
-
-// A combo box over a lookup. It holds a window of its table's rows, so a
-// row's position says nothing lasting: its choice is chosen, read, compared
-// and put back by key (the empty row's key included), never by position.
-// The position-based calls of QComboBox are not offered through this type.
-class LookupCombo : public QComboBox {
-    Q_OBJECT
-public:
-    explicit LookupCombo(QWidget* parent = nullptr);
-
-    // The key of the row chosen (the empty row's key when it is chosen); an
-    // invalid QVariant when no row is chosen.
-    QVariant chosenKey() const;
-    // Chooses the row of `key`, the window read afresh around it (so a
-    // renamed row shows its new name); the empty row for its own key.
-    // "None" (chooseNone) when the key is empty (null, or the 0 the forms
-    // hold for none) or the table holds no row of it: never another row.
-    // Emits currentIndexChanged when the choice changes, as a program's
-    // choice does, never activated. True when a row holding the key is chosen.
-    bool chooseKey(const QVariant& key);
-    // Chooses the row whose column `column` holds exactly `text` (a party's
-    // number in its second column), looked up in the table past the window;
-    // "none" when no row holds it. True when one is chosen.
-    bool chooseByText(int column, const QString& text);
-    // The first column's text of the row of `key`, looked up in the table
-    // when the window does not hold it (the window stays); "" when none.
-    QString textOfKey(const QVariant& key) const;
-    // Chooses "none": the empty row when the combo has one, else no row.
-    void chooseNone();
-    // Closes the list when it is open, choosing the row highlighted in it.
-    void closeListChoosingHighlighted();
-    // Whether "none" is chosen: the empty row, or no row at all.
-    bool noneChosen() const;
-
-private:
-    using QComboBox::currentIndex;
-    using QComboBox::findData;
-    using QComboBox::itemData;
-    using QComboBox::setCurrentIndex;
-    using QComboBox::setCurrentText;
-};
+class LookupCombo;
 
 // Fills `combo` now from the table, around its choice, and installs the
 // refill rule above. Called again on the same combo (a new company, a new
@@ -141,14 +71,96 @@ void fillLookup(LookupCombo* combo, LookupReader read, const std::optional<Empty
 void whenLookupFilled(LookupCombo* combo, std::function<void()> filled);
 
 // The keys that move the choice of a closed combo (Up, Down, Page Up, Page
-// Down, Home, End): a lookup combo refills before them, and a lines grid's
-// pick-list cell leaves them to the grid.
+// Down, Home, End): a lookup combo carries them out over its whole table, and
+// a lines grid's pick-list cell leaves them to the grid.
 bool movesInClosedCombo(int key);
 
 // Refills a combo given to fillLookup now, keeping its choice (for a form
 // that knows a row may have been added, e.g. when it looks one up by number).
-// Does nothing for another combo.
 void refillLookup(LookupCombo* combo);
 
+class LookupCombo : public QWidget {
+    Q_OBJECT
+public:
+    explicit LookupCombo(QWidget* parent = nullptr);
+    ~LookupCombo() override;
+
+    // The key of the row chosen (the empty row's key when it is chosen); an
+    // invalid QVariant when no row is chosen.
+    QVariant chosenKey() const;
+    // Chooses the row of `key`, the window read afresh around it (so a
+    // renamed row shows its new name); the empty row for its own key.
+    // "None" (chooseNone) when the key is empty (null, or the 0 the forms
+    // hold for none) or the table holds no row of it: never another row.
+    // Says choiceChanged when the choice changes, never keyChosen. True when
+    // a row holding the key is chosen.
+    bool chooseKey(const QVariant& key);
+    // Chooses the row whose column `column` holds exactly `text` (a party's
+    // number in its second column), looked up in the table past the window;
+    // "none" when no row holds it. True when one is chosen.
+    bool chooseByText(int column, const QString& text);
+    // Chooses "none": the empty row when the combo has one, else no row.
+    void chooseNone();
+    // Whether "none" is chosen: the empty row, or no row at all.
+    bool noneChosen() const;
+    // Whether "none" is a row of its own (an EmptyFirst given to fillLookup).
+    bool hasEmptyRow() const;
+    // The text in column `column` of the row of `key` (a party's number in
+    // its second column), looked up in the table when the window does not
+    // hold it (the window stays); "" when none.
+    QString textOfKey(const QVariant& key, int column = 0) const;
+    // The text the combo shows for its choice.
+    QString currentText() const;
+    // Whether it offers no row at all (its table empty, and no empty row).
+    bool offersNothing() const;
+
+    // Delete gives the choice up ("none", said as keyChosen) in a combo with
+    // an empty row; in one without, where the field it serves may be empty.
+    void setNoneByDelete(bool none);
+
+    // The list.
+    void showPopup();
+    void hidePopup();
+    bool popupShown() const;
+    // Closes the list when it is open, choosing the row highlighted in it.
+    void closeListChoosingHighlighted();
+    // The list shows a row's columns side by side, the first `firstColumnWidth`
+    // wide and the list at least `listWidth` (0: their own widths), with
+    // lines between the cells or without.
+    void showColumns(int firstColumnWidth, int listWidth, bool lines = true);
+
+    // Its look.
+    void setMinimumContentsLength(int characters);
+    void setSizeAdjustPolicy(QComboBox::SizeAdjustPolicy policy);
+    void setMaxVisibleItems(int rows);
+
+signals:
+    // The user took a row (a click or Enter in the list, a key, the wheel) or
+    // gave the choice up (Delete): its key, the empty row's for "none", an
+    // invalid QVariant for no row.
+    void keyChosen(const QVariant& key);
+    // The choice changed, by the user or the program (not by a refill).
+    void choiceChanged(const QVariant& key);
+
+protected:
+    // Keys and clicks given to the combo go to its box.
+    bool event(QEvent* event) override;
+
+private:
+    class Relay;
+    friend void fillLookup(LookupCombo*, db::Database&, const LookupSource&, const std::optional<EmptyFirst>&);
+    friend void fillLookup(LookupCombo*, LookupReader, const std::optional<EmptyFirst>&);
+    friend void whenLookupFilled(LookupCombo*, std::function<void()>);
+    friend void refillLookup(LookupCombo*);
+
+    lookup::LookupBox* box_;
+    QVariant said_; // the choice last said by choiceChanged
+    // The box's input shown to the combo's own watchers first (relayed_),
+    // whether it reached the combo past them (reached_), and input given to
+    // the combo on its way to the box (forwarding_).
+    const QEvent* relayed_ = nullptr;
+    bool reached_ = false;
+    bool forwarding_ = false;
+};
 
 } // namespace kt7::ui

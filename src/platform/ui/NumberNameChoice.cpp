@@ -4,7 +4,6 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/TypedBoxes.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 
 namespace kt7::ui {
@@ -14,9 +13,8 @@ NumberNameChoice::NumberNameChoice(QLineEdit* edit, LookupCombo* combo, Lookups 
 {
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { select(lookups_.idOfNumber(text)); });
     typed_ = takeWhenLeft(edit_, [this] { take(); });
-    connect(combo_, &QComboBox::activated, this, [this](int index) {
-        Q_UNUSED(index);
-        edit_->setText(lookups_.numberOf(combo_->chosenKey().toInt()));
+    connect(combo_, &LookupCombo::keyChosen, this, [this](const QVariant& key) {
+        edit_->setText(lookups_.numberOf(key.toInt()));
         if (chosen) chosen();
     });
 }

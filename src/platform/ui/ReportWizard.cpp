@@ -12,8 +12,6 @@
 #include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 
-#include <QComboBox>
-#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QGridLayout>
@@ -35,16 +33,6 @@ QLabel* makeReportsPicture()
     picture->setFixedSize(side, side);
     picture->setAccessibleName(QStringLiteral("Reports"));
     return picture;
-}
-
-bool ReportWizard::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
-        if (auto* box = qobject_cast<QComboBox*>(watched); box && PanelOptions->isAncestorOf(box)) {
-            box->setCurrentIndex(0);
-            return true;
-        }
-    return QDialog::eventFilter(watched, event);
 }
 
 void ReportWizard::showEvent(QShowEvent* event)
@@ -141,7 +129,6 @@ void ReportWizard::finishPages()
     root->setSizeConstraint(QLayout::SetFixedSize);
     PanelReports->setMinimumWidth(400);
     PanelOptions->setMinimumWidth(400);
-    for (QComboBox* box : PanelOptions->findChildren<QComboBox*>()) box->installEventFilter(this);
     serveBack(btnBack, this, [this] { btnBackClick(); });
     connect(btnNext, &QPushButton::clicked, this, [this] {
         try {

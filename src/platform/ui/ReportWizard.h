@@ -13,7 +13,6 @@
 #include <functional>
 #include <QStringList>
 
-class QComboBox;
 class QGridLayout;
 class QLabel;
 class QHBoxLayout;
@@ -65,8 +64,6 @@ public:
 protected:
     // Centred on the screen each time it is shown, as every reports wizard is.
     void showEvent(QShowEvent* event) override;
-    // Delete in a combo box of the options clears it (the empty first item).
-    bool eventFilter(QObject* watched, QEvent* event) override;
     QGridLayout* optionsGrid() const { return optionsGrid_; }
     // Lays out the pages and the buttons; the last step of a wizard's constructor.
     void finishPages();

@@ -75,10 +75,10 @@ TEST_P(AccentedLookupComboTest, AnAccentedVendorIsChosenByKeyAndDownFromHomeReac
     ASSERT_TRUE(combo->chooseKey(okotech));
     const int at = chosenRow(combo);
     EXPECT_EQ(combo->currentText().toStdString(), "Ökotech GmbH");
-    EXPECT_EQ(combo->currentData(), QVariant(okotech));
+    EXPECT_EQ(combo->chosenKey(), QVariant(okotech));
     const int o = int(order.indexOf(QStringLiteral("Ökotech GmbH")));
-    EXPECT_EQ(combo->itemText(at - 1), order[o - 1]);
-    EXPECT_EQ(combo->itemText(at + 1), order[o + 1]);
+    EXPECT_EQ(shownRows(combo).value(at - 1), order[o - 1]);
+    EXPECT_EQ(shownRows(combo).value(at + 1), order[o + 1]);
 
     // A visit: Home, then Down to the last vendor.
     window.show();

@@ -111,10 +111,13 @@ TEST(ChoiceFilterDialog, EveryComboIsEmptiedResetAndPutBackAndOKRemembersWhatItA
     auto* third = dlg.findChild<LookupCombo*>("cboThird");
     ASSERT_TRUE(second && third);
     for (LookupCombo* box : {second, third}) fillTwo(box, 2, QStringLiteral("Two"), 3, QStringLiteral("Three"), false);
-    // Tab goes from combo to combo, then to the group.
+    // Tab goes from combo to combo, then to the group: from the box each
+    // lookup combo shows, past the widgets whose focus goes elsewhere.
     auto nextTab = [](QWidget* w) {
+        if (w->focusProxy()) w = w->focusProxy();
         do w = w->nextInFocusChain();
-        while (!(w->focusPolicy() & Qt::TabFocus));
+        while (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy());
+        if (auto* lookup = qobject_cast<LookupCombo*>(w->parentWidget())) return static_cast<QWidget*>(lookup);
         return w;
     };
     const QList<QWidget*> order = {dlg.combo, second, third, dlg.rbYes};
@@ -137,8 +140,8 @@ TEST(ChoiceFilterDialog, EveryComboIsEmptiedResetAndPutBackAndOKRemembersWhatItA
     dlg.btnCancelClick();
     EXPECT_EQ(dlg.choice(), 9);
     EXPECT_EQ(dlg.yesNoAll(), YesNoAll::Yes);
-    EXPECT_EQ(second->currentData().toInt(), 3);
-    EXPECT_EQ(third->currentData().toInt(), 3);
+    EXPECT_EQ(second->chosenKey().toInt(), 3);
+    EXPECT_EQ(third->chosenKey().toInt(), 3);
 
     dlg.btnResetClick();
     for (LookupCombo* box : {dlg.combo, second, third}) EXPECT_EQ(kt7::test::chosenRow(box), -1) << box->objectName().toStdString();

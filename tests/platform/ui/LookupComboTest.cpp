@@ -41,12 +41,7 @@ struct ComboWindow {
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    QStringList names() const
-    {
-        QStringList n;
-        for (int i = 0; i < combo->count(); ++i) n << combo->itemText(i);
-        return n;
-    }
+    QStringList names() const { return test::shownRows(combo); }
 };
 
 } // namespace
@@ -58,12 +53,12 @@ TEST(LookupCombo, OffersTheTableAsItIsWhenOpenedOrTypedIntoKeepingTheChoice)
 {
     const struct {
         const char* way;
-        std::function<void(QComboBox*)> open;
+        std::function<void(ui::LookupCombo*)> open;
     } ways[] = {
-        {"a click", [](QComboBox* c) { QTest::mouseClick(c, Qt::LeftButton); }},
-        {"Alt+Down", [](QComboBox* c) { QTest::keyClick(c, Qt::Key_Down, Qt::AltModifier); }},
-        {"F4", [](QComboBox* c) { QTest::keyClick(c, Qt::Key_F4); }},
-        {"a letter typed", [](QComboBox* c) { QTest::keyClick(c, Qt::Key_Z); }},
+        {"a click", [](ui::LookupCombo* c) { QTest::mouseClick(c, Qt::LeftButton); }},
+        {"Alt+Down", [](ui::LookupCombo* c) { QTest::keyClick(c, Qt::Key_Down, Qt::AltModifier); }},
+        {"F4", [](ui::LookupCombo* c) { QTest::keyClick(c, Qt::Key_F4); }},
+        {"a letter typed", [](ui::LookupCombo* c) { QTest::keyClick(c, Qt::Key_Z); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
@@ -75,17 +70,17 @@ TEST(LookupCombo, OffersTheTableAsItIsWhenOpenedOrTypedIntoKeepingTheChoice)
         w.rows[1].second = QStringLiteral("Bolt M8");
         w.rows.append({3, QStringLiteral("Zinc")});
         w.combo->setFocus();
-        QSignalSpy changed(w.combo, &QComboBox::currentIndexChanged);
+        QSignalSpy changed(w.combo, &ui::LookupCombo::choiceChanged);
         way.open(w.combo);
         w.combo->hidePopup();
         const QString typed = QString::fromLatin1(way.way);
         if (typed == "a letter typed") {
             // Typing chooses among the rows now held: the one just added.
-            EXPECT_EQ(w.combo->currentData().toInt(), 3);
+            EXPECT_EQ(w.combo->chosenKey().toInt(), 3);
             continue;
         }
         EXPECT_EQ(w.names(), (QStringList{"Anchor", "Bolt M8", "Zinc"}));
-        EXPECT_EQ(w.combo->currentData().toInt(), 2) << "the choice kept by its key";
+        EXPECT_EQ(w.combo->chosenKey().toInt(), 2) << "the choice kept by its key";
         EXPECT_EQ(w.combo->currentText(), QStringLiteral("Bolt M8"));
         EXPECT_EQ(changed.count(), 0) << "a refill is no change";
     }
@@ -101,7 +96,7 @@ TEST(LookupCombo, AChosenRowTheTableLostStaysChosenAsItWas)
     QTest::mouseClick(w.combo, Qt::LeftButton);
     w.combo->hidePopup();
     EXPECT_EQ(w.combo->currentText(), QStringLiteral("Bolt"));
-    EXPECT_EQ(w.combo->currentData().toInt(), 2);
+    EXPECT_EQ(w.combo->chosenKey().toInt(), 2);
     EXPECT_TRUE(w.names().contains(QStringLiteral("Anchor")));
 }
 
@@ -130,11 +125,11 @@ TEST(LookupCombo, TheChoiceIsKeptByItsKeyWhenRowsComeBeforeIt)
     w.rows.append({3, QStringLiteral("Zinc")});
     w.rows.prepend({4, QStringLiteral("Aardvark")});
     w.combo->setFocus();
-    QSignalSpy changed(w.combo, &QComboBox::currentIndexChanged);
+    QSignalSpy changed(w.combo, &ui::LookupCombo::choiceChanged);
     QTest::mouseClick(w.combo, Qt::LeftButton);
     w.combo->hidePopup();
     EXPECT_EQ(w.names(), (QStringList{"Aardvark", "Anchor", "Bolt M8", "Zinc"}));
-    EXPECT_EQ(w.combo->currentData().toInt(), 2);
+    EXPECT_EQ(w.combo->chosenKey().toInt(), 2);
     EXPECT_EQ(w.combo->currentText(), QStringLiteral("Bolt M8"));
     EXPECT_EQ(changed.count(), 0);
 }
@@ -151,7 +146,7 @@ TEST(LookupCombo, ADigitTypedRefillsAndFindsARowAddedMeanwhile)
     const int filled = w.fills;
     QTest::keyClick(w.combo, Qt::Key_3);
     EXPECT_EQ(w.fills, filled + 1);
-    EXPECT_EQ(w.combo->currentData().toInt(), 7);
+    EXPECT_EQ(w.combo->chosenKey().toInt(), 7);
     EXPECT_EQ(w.combo->currentText(), QStringLiteral("3M"));
 }
 
@@ -164,17 +159,17 @@ TEST(LookupCombo, ARefillThatFailsLeavesTheComboAsItWas)
     w.other->setFocus();
     w.failing = true;
     w.combo->setFocus();
-    QSignalSpy changed(w.combo, &QComboBox::currentIndexChanged);
+    QSignalSpy changed(w.combo, &ui::LookupCombo::choiceChanged);
     EXPECT_THROW(ui::refillLookup(w.combo), std::runtime_error);
     EXPECT_EQ(w.names(), (QStringList{"Anchor", "Bolt"}));
     EXPECT_EQ(test::chosenRow(w.combo), 1);
     EXPECT_EQ(w.combo->currentText(), QStringLiteral("Bolt"));
-    EXPECT_EQ(w.combo->currentData().toInt(), 2);
+    EXPECT_EQ(w.combo->chosenKey().toInt(), 2);
     w.failing = false;
     w.rows.prepend({4, QStringLiteral("Aardvark")});
     ui::refillLookup(w.combo);
     EXPECT_EQ(w.names(), (QStringList{"Aardvark", "Anchor", "Bolt"}));
-    EXPECT_EQ(w.combo->currentData().toInt(), 2) << "the next refill keeps the choice";
+    EXPECT_EQ(w.combo->chosenKey().toInt(), 2) << "the next refill keeps the choice";
     EXPECT_EQ(changed.count(), 0);
 }
 
@@ -186,17 +181,17 @@ TEST(LookupCombo, TheEmptyFirstRowAndALostChoice)
     auto* combo = new ui::LookupCombo(&window);
     ui::LookupRows rows{{1, {"Anchor"}}, {2, {"Bolt"}}};
     ui::fillLookup(combo, [&rows] { return rows; }, ui::EmptyFirst{0});
-    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(test::shownRows(combo).size(), 3);
     EXPECT_EQ(test::chosenRow(combo), 0) << "a new lookup stands on its first row, as an emptied combo given rows does";
-    EXPECT_EQ(static_cast<QComboBox*>(combo)->itemData(0), QVariant(0));
-    EXPECT_EQ(static_cast<QComboBox*>(combo)->findData(2), 2);
+    EXPECT_EQ(test::boxOf(combo)->itemData(0), QVariant(0));
+    EXPECT_EQ(test::boxOf(combo)->findData(2), 2);
     test::chooseRow(combo, 2);
     rows.removeAt(1);
     ui::refillLookup(combo);
-    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(test::shownRows(combo).size(), 3);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Bolt"));
-    EXPECT_EQ(combo->currentData(), QVariant(2));
-    EXPECT_EQ(static_cast<QComboBox*>(combo)->findData(0), 0);
+    EXPECT_EQ(combo->chosenKey(), QVariant(2));
+    EXPECT_EQ(test::boxOf(combo)->findData(0), 0);
 }
 
 // A letter typed into the closed combo chooses the next row whose name starts
@@ -226,6 +221,6 @@ TEST(LookupCombo, ALetterTypedChoosesTheRowItsNameStartsWith)
         w.combo->chooseKey(c.chosen);
         w.combo->setFocus();
         QTest::keyClick(w.combo, c.key);
-        EXPECT_EQ(w.combo->currentData().toInt(), c.expected) << "chosen " << c.chosen << ", typed key " << int(c.key);
+        EXPECT_EQ(w.combo->chosenKey().toInt(), c.expected) << "chosen " << c.chosen << ", typed key " << int(c.key);
     }
 }

@@ -37,9 +37,8 @@ struct ChoiceDialog {
         layout->addWidget(edit);
         layout->addWidget(combo);
         layout->addWidget(reset);
-        combo->addItem(QString(), 0);
-        combo->addItem(QStringLiteral("Anchor"), 1);
-        combo->addItem(QStringLiteral("Bolt"), 2);
+        ui::fillLookup(
+            combo, [] { return ui::LookupRows{{1, {QStringLiteral("Anchor")}}, {2, {QStringLiteral("Bolt")}}}; }, ui::EmptyFirst{0});
         choice = new ui::NumberNameChoice(edit, combo,
                                           {[this](const QString& n) { return ids.value(n); }, [this](int id) { return ids.key(id); },
                                            QStringLiteral("Item no. '%1' not found")},
@@ -113,7 +112,7 @@ TEST(NumberNameChoice, ARecordMissingFromTheComboReadsTheListAgainWhereItCan)
 {
     ChoiceDialog d;
     d.choice->select(3);
-    EXPECT_EQ(d.choice->id(), 0); // a combo over no table: none chosen
+    EXPECT_EQ(d.choice->id(), 0); // a record the list lacks: none chosen
     QStringList names{QStringLiteral("Anchor"), QStringLiteral("Bolt")};
     ui::fillLookup(
         d.combo,
