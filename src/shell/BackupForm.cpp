@@ -5,6 +5,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Maintenance.h"
@@ -81,7 +82,7 @@ void writeBackup(db::Database& company, const QString& targetDir, const std::fun
         throw UserError(QStringLiteral("The folder '%1' cannot be written: %2").arg(QDir::toNativeSeparators(parent), temp.errorString()));
     const QDir work(temp.path());
 
-    company.snapshotTo(temp.path());
+    company.snapshotTo(temp.path(), ui::serveWindows);
     if (fileWritten) fileWritten(db::Database::companyFileName());
     const QFileInfoList others = QDir(companyDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& f : others) {

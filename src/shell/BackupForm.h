@@ -36,6 +36,8 @@ QString checkBackupFolder(const QString& typed, const QString& databaseDir);
 // exclusive use (ExclusiveUse). `fileWritten` is told each file name as it
 // lands in the temporary folder; a throw from it abandons the copy. Raises
 // UserError when the target is the company folder or a file cannot be written.
+// The hourglass is shown throughout, and the windows are painted while the
+// engine checks the copy of the database.
 void writeBackup(db::Database& company, const QString& targetDir, const std::function<void(const QString& fileName)>& fileWritten = {});
 
 // The Backup dialog (frmBackup), created per use and shown modally.

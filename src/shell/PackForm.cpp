@@ -4,6 +4,7 @@
 #include "database/CompanyDatabase.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/BackupForm.h"
 #include "shell/Maintenance.h"
@@ -112,7 +113,7 @@ void TfrmPack::btnOKClick()
         ProgressBar1->setValue(0);
         packCompany(company, [this](const QString&) {
             ProgressBar1->setValue(ProgressBar1->value() + 1);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            ui::serveWindows();
         });
     } catch (const std::exception& e) {
         ui::showFailure(e);

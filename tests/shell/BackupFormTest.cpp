@@ -6,6 +6,7 @@
 #include "shell/BackupOptionsForm.h"
 #include "shell/KT7Form.h"
 #include "shell/Maintenance.h"
+#include "shell/PackForm.h"
 
 #include "platform/db/DatabaseImpl.h"
 #include "platform/db/Query.h"
@@ -19,13 +20,16 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDir>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -426,6 +430,134 @@ TEST_P(DamagedBackupTest, BackupOnExit)
     EXPECT_TRUE(prompt.seen().front().text.startsWith(QStringLiteral("The company was not backed up.\n\nThe database is damaged: ")))
         << prompt.seen().front().text.toStdString();
     expectLastWeeksBackupUntouched();
+}
+
+// --- What the check of the copy refuses, and what a backup keeps of the company's file
+
+// Damage the check of the copy refuses besides a zeroed page of a table (as
+// DamagedBackupTest has): the first leaf page of the Bank table's name index
+// zeroed, or the file's count of free pages one more than the pages free, a
+// single finding of the engine's check.
+enum class Damage { IndexLeaf, FreePageCount };
+
+class CheckedCopyTest : public BackupTest, public ::testing::WithParamInterface<Damage> {
+protected:
+    // The number of the root page of the index `name`.
+    quint32 rootPage(const QString& name)
+    {
+        QSqlQuery root = company.db().impl().run(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(name));
+        EXPECT_TRUE(root.next());
+        return root.value(0).toUInt();
+    }
+};
+
+TEST_P(CheckedCopyTest, RefusedAndTheEarlierBackupKept)
+{
+    addBanks(company.db(), 1, 3000);
+    ASSERT_TRUE(shell::backupOnExitAlways(target(), nullptr));
+    const QMap<QString, QByteArray> lastWeek = folderContents(target());
+    addBanks(company.db(), 5000, 10);
+    const quint32 root = rootPage(QStringLiteral("Bank_BankName1"));
+    company.close();
+    {
+        QFile f(QDir(company.folder()).filePath(db::Database::companyFileName()));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray header = f.read(100);
+        if (GetParam() == Damage::FreePageCount) {
+            QByteArray count(4, '\0');
+            qToBigEndian(qFromBigEndian<quint32>(header.constData() + 36) + 1, count.data());
+            ASSERT_TRUE(f.seek(36));
+            ASSERT_EQ(f.write(count), 4);
+        } else {
+            int pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+            if (pageSize == 1) pageSize = 65536;
+            // The index's root is an interior page (type 2) whose cells start
+            // with the page numbers of its children.
+            ASSERT_TRUE(f.seek(qint64(root - 1) * pageSize));
+            const QByteArray page = f.read(pageSize);
+            ASSERT_EQ(page.at(0), 2) << "the index spans more than one page";
+            const int cell = qFromBigEndian<quint16>(page.constData() + 12);
+            const quint32 leaf = qFromBigEndian<quint32>(page.constData() + cell);
+            ASSERT_TRUE(f.seek(qint64(leaf - 1) * pageSize));
+            ASSERT_EQ(f.write(QByteArray(pageSize, '\0')), pageSize);
+        }
+    }
+    company.reopen();
+
+    QString why;
+    EXPECT_FALSE(shell::backupOnExitAlways(target(), &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("The database is damaged: "))) << why.toStdString();
+    if (GetParam() == Damage::FreePageCount) {
+        EXPECT_TRUE(why.contains(QStringLiteral("freelist"))) << why.toStdString();
+    }
+    EXPECT_EQ(folderContents(target()), lastWeek);
+    EXPECT_EQ(QDir(target() + QStringLiteral("/..")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Monday")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, CheckedCopyTest, ::testing::Values(Damage::IndexLeaf, Damage::FreePageCount),
+                         [](const auto& info) { return info.param == Damage::IndexLeaf ? "IndexLeafZeroed" : "FreePageCountOneOver"; });
+
+TEST_F(BackupTest, CopyHasTheCompanyFilesPermissions)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = QFile::encodeName(QDir(company.folder()).filePath(db::Database::companyFileName())).toStdString();
+    const fs::path copy = QFile::encodeName(QDir(target()).filePath(db::Database::companyFileName())).toStdString();
+    for (const fs::perms mode : {fs::perms(0644), fs::perms(0640)}) {
+        SCOPED_TRACE(QString::number(int(mode), 8).toStdString());
+        fs::permissions(file, mode);
+        ASSERT_TRUE(shell::backupOnExitAlways(target(), nullptr));
+        EXPECT_EQ(QString::number(int(fs::status(copy).permissions()), 8), QString::number(int(mode), 8));
+    }
+}
+
+// A timer of an open window, due at once, fires while the copy is being
+// written and checked beside the backup's folder, under the hourglass: from
+// the Backup dialog, the backup on exit and Pack alike.
+TEST_F(BackupTest, WindowsAreServedWhileTheCopyIsChecked)
+{
+    addBanks(company.db(), 1, 200);
+    struct Case {
+        const char* path;
+        QString folder;
+        std::function<void()> run;
+    };
+    const QList<Case> cases = {
+        {"Backup dialog", target(),
+         [&] {
+             TfrmBackup dialog(nullptr, target());
+             dialog.show();
+             dialog.btnOK->click();
+             EXPECT_EQ(dialog.result(), QDialog::Accepted);
+         }},
+        {"backup on exit", target(), [&] { EXPECT_TRUE(shell::backupOnExitAlways(target(), nullptr)); }},
+        {"pack", shell::packCopyFolder(company.folder()),
+         [] {
+             shell::TfrmPack dialog;
+             dialog.btnOK->click();
+             EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        bool fired = false, copying = false, hourglass = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            fired = true;
+            hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            const QFileInfo folder(c.folder);
+            copying = !QDir(folder.absolutePath())
+                           .entryList({QStringLiteral(".") + folder.fileName() + QStringLiteral(".partial-*")}, QDir::Dirs | QDir::Hidden)
+                           .isEmpty();
+        });
+        timer.start(0);
+        c.run();
+        EXPECT_TRUE(fired);
+        EXPECT_TRUE(copying);
+        EXPECT_TRUE(hourglass);
+        EXPECT_EQ(bankNames(*openCopy(c.folder)).size(), 200);
+    }
 }
 
 // --- Backup Options

@@ -9,7 +9,10 @@
 #include <QSqlDriver>
 #include <QTemporaryFile>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <sqlite3.h>
 
 namespace kt7::db {
@@ -67,13 +70,18 @@ void Database::vacuum()
 
 namespace {
 
-// What the engine's integrity check finds wrong with the file open on `db`;
-// empty when it is sound.
-QStringList integrityFindings(sqlite3* db)
+// What the engine's quick check finds wrong with the file open on `db`; empty
+// when it is sound. It reads every page of every table and index and checks
+// each tree of pages and the list of free pages, so a zeroed or scribbled page
+// of a table or of an index, or a wrong count of free pages, is found. It does
+// not look up each row's entries in its table's indexes: the full integrity
+// check does that too, in several times the time, and finds only an index
+// that disagrees with sound pages of its table, which Pack's re-index rebuilds.
+QStringList quickCheckFindings(sqlite3* db)
 {
     QStringList findings;
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         if (line != QLatin1String("ok")) findings << line;
@@ -84,9 +92,13 @@ QStringList integrityFindings(sqlite3* db)
     return findings;
 }
 
+struct CloseConnection {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
 } // namespace
 
-void Database::snapshotTo(const QString& folder) const
+void Database::snapshotTo(const QString& folder, const std::function<void()>& whileChecking) const
 {
     if (engine() != Engine::SQLite)
         throw DbError(ErrGeneral, QStringLiteral("Snapshot copies are made by the database server's own backup"));
@@ -104,20 +116,30 @@ void Database::snapshotTo(const QString& folder) const
     partial.setPermissions(QFile::permissions(QDir(loc_.folder).filePath(companyFileName())));
     partial.close();
     const QByteArray copy = QFile::encodeName(partial.fileName());
-    sqlite3* dst = nullptr;
-    if (sqlite3_open_v2(copy.constData(), &dst, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(dst);
-        throw DbError(ErrGeneral, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
+    std::unique_ptr<sqlite3, CloseConnection> dst;
+    {
+        sqlite3* opened = nullptr;
+        const int rc = sqlite3_open_v2(copy.constData(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+        dst.reset(opened);
+        if (rc != SQLITE_OK) throw DbError(ErrGeneral, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
     }
-    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
-    int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dst);
+    sqlite3_backup* b = sqlite3_backup_init(dst.get(), "main", src, "main");
+    int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dst.get());
     if (b) sqlite3_backup_finish(b);
-    if (rc == SQLITE_DONE) rc = sqlite3_errcode(dst);
-    const QStringList findings = rc == SQLITE_OK || rc == SQLITE_DONE ? integrityFindings(dst) : QStringList();
-    sqlite3_close(dst);
+    if (rc == SQLITE_DONE) rc = sqlite3_errcode(dst.get());
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         throw DbError(rc == SQLITE_CORRUPT ? ErrCorrupt : ErrGeneral,
                       QStringLiteral("The snapshot copy failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    // The check reads the whole copy: it runs on a thread of its own over the
+    // copy's own connection, while this thread serves `whileChecking`. The
+    // wait for it ends before the connection is closed, however this ends.
+    std::future<QStringList> check = std::async(std::launch::async, quickCheckFindings, dst.get());
+    while (whileChecking) {
+        whileChecking();
+        if (check.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) break;
+    }
+    const QStringList findings = check.get();
+    dst.reset();
     if (!findings.isEmpty()) throw databaseDamaged(findings.join(QLatin1Char('\n')));
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(copy.toStdString()), std::filesystem::path(QFile::encodeName(target).toStdString()), ec);

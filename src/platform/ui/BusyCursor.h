@@ -25,6 +25,10 @@ private:
     bool shown_;
 };
 
+// In the middle of a long step: the windows painted and their timers run, the
+// user's keys and clicks kept until the step ends.
+inline void serveWindows() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
 // The hourglass of a long step lifted while a question waits for the user,
 // and set again once it is answered.
 class CursorLifted {
