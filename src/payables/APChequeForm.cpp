@@ -123,9 +123,10 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     header->addWidget(label(QStringLiteral("&Vendor:"), editVendor_->edit), 0, 0);
     header->addWidget(editVendor_, 0, 1, 1, 4);
     auto* vendorShown = new QHBoxLayout;
-    // Both fit the row, whatever their length: the room is shared between them.
-    vendorShown->addWidget(lblAddress_, 3);
-    vendorShown->addWidget(lblTerms_, 2);
+    // Both fit the row, whatever their length: the terms are given the width
+    // they ask for when the row has it, the address the rest.
+    vendorShown->addWidget(lblAddress_, 1);
+    vendorShown->addWidget(lblTerms_);
     header->addLayout(vendorShown, 1, 1, 1, 4);
     header->addWidget(label(QStringLiteral("&Bank:"), cboBank_), 2, 0);
     auto* bankRow = new QHBoxLayout;

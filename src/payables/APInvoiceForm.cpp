@@ -117,7 +117,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     ++row;
     lblAddress = new ui::ElidedLabel;
     lblAddress->setObjectName(QStringLiteral("lblAddress"));
-    head->addWidget(lblAddress, row, 1, 1, 3);
+    head->addWidget(lblAddress, row, 1, 1, 4); // into the spare width of column 4
     lblPurchaseOrderNo = label(QStringLiteral("PO:"), row, 5);
     editPurchaseOrderNo = lineEdit(QStringLiteral("editPurchaseOrderNo"), 10, 90);
     editPurchaseOrderNo->setToolTip(QStringLiteral("Purchase Order no."));
@@ -125,7 +125,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     ++row;
     lblTerms = new ui::ElidedLabel;
     lblTerms->setObjectName(QStringLiteral("lblTerms"));
-    head->addWidget(lblTerms, row, 1, 1, 3);
+    head->addWidget(lblTerms, row, 1, 1, 4);
     ++row;
     lblDescription = label(QStringLiteral("Description:"), row, 0);
     editDescription = lineEdit(QStringLiteral("editDescription"), 50, 0);

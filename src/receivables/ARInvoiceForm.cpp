@@ -205,7 +205,10 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     poRow->addWidget(chkPrinted);
     poRow->addStretch();
     head->addLayout(poRow, 4, 4, 1, 2);
-    head->setColumnStretch(3, 1);
+    // The address and terms (columns 1 to 3) and the ship-to (4 and 5) share
+    // the spare width, each side given at least the width it asks for.
+    const int spare = head->rowCount();
+    for (int column : {3, 5}) head->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding), spare, column);
 
     DBGrid1 = new documents::LineGrid(0, kColumns);
     DBGrid1->setAccessibleName(QStringLiteral("Invoice lines"));

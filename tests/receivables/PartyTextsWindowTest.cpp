@@ -14,6 +14,7 @@
 #include "receivables/CustomerNumberEdit.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/Placement.h"
 #include "shell/LookUpsData.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 namespace kt7::test {
 namespace {
@@ -294,15 +296,32 @@ void cancel(QWidget* window)
     button->click();
 }
 
+// The text a tool tip shows: read as markup when it looks like markup, as a
+// tool tip reads it.
+QString shownToolTip(const QWidget* w)
+{
+    QTextDocument shown;
+    if (Qt::mightBeRichText(w->toolTip())) shown.setHtml(w->toolTip());
+    else shown.setPlainText(w->toolTip());
+    return shown.toPlainText();
+}
+
+ui::ElidedLabel* elidedLabel(QWidget* window, const char* name)
+{
+    auto* label = qobject_cast<ui::ElidedLabel*>(window->findChild<QLabel*>(name));
+    EXPECT_NE(label, nullptr) << name;
+    return label;
+}
+
 // A label of the window after a party with a long address was chosen: its
 // whole text readable, what it shows no wider than the room the window gives it.
 void expectFitted(QWidget* window, const char* name, const QString& text)
 {
     SCOPED_TRACE(name);
-    auto* label = qobject_cast<ui::ElidedLabel*>(window->findChild<QLabel*>(name));
+    auto* label = elidedLabel(window, name);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text().toStdString(), text.toStdString());
-    EXPECT_EQ(label->toolTip().toStdString(), text.toStdString());
+    EXPECT_EQ(shownToolTip(label).toStdString(), text.toStdString());
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()), label->contentsRect().width());
     if (label->shownText() != text) {
         EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << label->shownText().toStdString();
@@ -313,7 +332,8 @@ void expectFitted(QWidget* window, const char* name, const QString& text)
 // Each document window opened on a party with a short address keeps its
 // width when a party with a 100-character address is chosen in it; the
 // address, terms and ship-to labels fit the window, their whole texts kept.
-TEST_P(PartyTextsWindows, ALongAddressChosenKeepsTheWindowsWidth)
+// Widened, the window shows each of them whole.
+TEST_P(PartyTextsWindows, ALongAddressChosenKeepsTheWindowsWidthAndAWiderOneShowsItWhole)
 {
     const QString vendorAddress = QString(35, 'a') + ", " + QString(35, 'b') + ", " + QString(25, 'c');
     const QString customerAddress =
@@ -370,6 +390,14 @@ TEST_P(PartyTextsWindows, ALongAddressChosenKeepsTheWindowsWidth)
         settle(window);
         EXPECT_EQ(window->width(), width);
         for (const auto& [name, text] : c.labels) expectFitted(window, name, text);
+        window->resize(width + 900, window->height());
+        settle(window);
+        for (const auto& [name, text] : c.labels) {
+            SCOPED_TRACE(name);
+            auto* label = elidedLabel(window, name);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->shownText().toStdString(), text.toStdString());
+        }
         cancel(window);
     }
     // The AP cheque at its width shows the address cut.
@@ -406,6 +434,95 @@ TEST_P(PartyTextsWindows, TypingPastALongAddressKeepsTheARInvoicesWidth)
     settle(invoice);
     EXPECT_EQ(invoice->width(), width);
     cancel(invoice);
+}
+
+// The sample company (Canadian) on each engine: its documents' addresses and
+// ship-tos in the windows as they first show.
+class SampleTextsWindows : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(GetParam());
+        sample_ = std::make_unique<SampleCompanyFixture>(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
+    }
+    void TearDown() override
+    {
+        deleteOpenWindows();
+        shell::dmLookUps().closeAll();
+        sample_.reset();
+    }
+    // The sample's AP or AR invoice, shown at the size it takes itself.
+    QWidget* apInvoice(int id)
+    {
+        auto* w = new payables::TfrmAPInvoice(sample_->db());
+        EXPECT_TRUE(w->openInvoice(id));
+        w->show();
+        settle(w);
+        return w;
+    }
+    QWidget* arInvoice(int id)
+    {
+        auto* w = new receivables::TfrmARInvoice(sample_->db());
+        EXPECT_TRUE(w->openInvoice(id));
+        w->show();
+        settle(w);
+        return w;
+    }
+    // A label of the window: holding the text that contains `part`, shown whole.
+    static void expectWhole(QWidget* window, const char* name, const QString& part)
+    {
+        SCOPED_TRACE(name);
+        auto* label = elidedLabel(window, name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().contains(part)) << label->text().toStdString();
+        EXPECT_EQ(label->shownText().toStdString(), label->text().toStdString()) << "window " << window->width() << " px";
+    }
+
+    std::unique_ptr<SampleCompanyFixture> sample_;
+    ScriptedPrompt prompt_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, SampleTextsWindows, bothEngines(), engineName);
+
+// An AR invoice of the sample with a ship-to shows it whole, and its address,
+// at the width the window takes as it first shows (796 px on the offscreen
+// screen, 800 px wide).
+TEST_P(SampleTextsWindows, ShipToAndAddressWholeAtTheARInvoicesOwnSize)
+{
+    struct Case {
+        int invoiceId;
+        QString address, shipTo;
+    };
+    const Case cases[] = {
+        {2, "Leeds, LS1 4AP", "Hull, HU1 2BQ"},
+        {3, "Edmonton, AB", "Leduc, AB"},
+        {8, "Edmonton, AB", "Leduc, AB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.invoiceId);
+        QWidget* invoice = arInvoice(c.invoiceId);
+        expectWhole(invoice, "lblShipToAddress", c.shipTo);
+        expectWhole(invoice, "lblAddress", c.address);
+        cancel(invoice);
+    }
+}
+
+// Widened, the AR invoice shows its whole ship-to, and the AP invoice made as
+// wide as the screen its whole address.
+TEST_P(SampleTextsWindows, AWiderWindowShowsTheWholeText)
+{
+    QWidget* arInvoice2 = arInvoice(2);
+    arInvoice2->resize(1500, arInvoice2->height());
+    settle(arInvoice2);
+    expectWhole(arInvoice2, "lblShipToAddress", "Hull, HU1 2BQ");
+    expectWhole(arInvoice2, "lblAddress", "Leeds, LS1 4AP");
+    cancel(arInvoice2);
+
+    QWidget* apInvoice5 = apInvoice(5);
+    apInvoice5->resize(ui::workArea(apInvoice5).width(), apInvoice5->height());
+    settle(apInvoice5);
+    expectWhole(apInvoice5, "lblAddress", "Victoria, BC");
+    cancel(apInvoice5);
 }
 
 } // namespace

@@ -1,16 +1,32 @@
 #include "platform/ui/ElidedLabel.h"
 
+#include "platform/ui/Placement.h"
+
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 #include <QStyle>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace kt7::ui {
+
+namespace {
+
+// The widest a label asks to be: this share of its screen's work area.
+constexpr int kScreenShare = 2;
+
+} // namespace
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 void ElidedLabel::setText(const QString& text)
 {
     QLabel::setText(text);
-    setToolTip(text);
+    // A tool tip is read as markup when it looks like markup: given as a
+    // paragraph of escaped text, it shows the text's own characters and spaces.
+    setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre));
 }
 
 QRect ElidedLabel::textRect() const { return contentsRect().adjusted(margin(), margin(), -margin(), -margin()); }
@@ -23,7 +39,14 @@ QSize ElidedLabel::minimumSizeHint() const
     return {m.left() + m.right() + 2 * margin(), fontMetrics().height() + m.top() + m.bottom() + 2 * margin()};
 }
 
-QSize ElidedLabel::sizeHint() const { return minimumSizeHint(); }
+QSize ElidedLabel::sizeHint() const
+{
+    const QSize line = minimumSizeHint();
+    const int widest = workArea(this).width() / kScreenShare;
+    // Whole pixels enough for the text as it is laid out, fractions included.
+    const int textWidth = qCeil(QFontMetricsF(font()).horizontalAdvance(text()));
+    return {line.width() + std::min(textWidth, widest), line.height()};
+}
 
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
