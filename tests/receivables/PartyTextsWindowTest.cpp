@@ -485,10 +485,15 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Engines, SampleTextsWindows, bothEngines(), engineName);
 
 // An AR invoice of the sample with a ship-to shows it whole, and its address,
-// at the width the window takes as it first shows (796 px on the offscreen
-// screen, 800 px wide).
-TEST_P(SampleTextsWindows, ShipToAndAddressWholeAtTheARInvoicesOwnSize)
+// and the AP invoice its address, at the width the window takes as it first
+// shows (within the offscreen screen, 800 px wide).
+TEST_P(SampleTextsWindows, ShipToAndAddressWholeAtTheWindowsOwnSize)
 {
+    QWidget* apInvoice5 = apInvoice(5);
+    expectWhole(apInvoice5, "lblAddress", "Victoria, BC");
+    EXPECT_LE(apInvoice5->frameGeometry().width(), ui::workArea(apInvoice5).width());
+    cancel(apInvoice5);
+
     struct Case {
         int invoiceId;
         QString address, shipTo;

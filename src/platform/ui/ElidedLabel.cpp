@@ -14,8 +14,8 @@ namespace kt7::ui {
 
 namespace {
 
-// The widest a label asks to be: this share of its screen's work area.
-constexpr int kScreenShare = 2;
+// The widest a label asks to be: two thirds of its screen's work area.
+constexpr int kScreenParts = 3, kScreenShare = 2;
 
 } // namespace
 
@@ -42,7 +42,7 @@ QSize ElidedLabel::minimumSizeHint() const
 QSize ElidedLabel::sizeHint() const
 {
     const QSize line = minimumSizeHint();
-    const int widest = workArea(this).width() / kScreenShare;
+    const int widest = workArea(this).width() * kScreenShare / kScreenParts;
     // Whole pixels enough for the text as it is laid out, fractions included.
     const int textWidth = qCeil(QFontMetricsF(font()).horizontalAdvance(text()));
     return {line.width() + std::min(textWidth, widest), line.height()};

@@ -2,6 +2,7 @@
 // List and entry windows size themselves on their first show so that their
 // grid shows a fixed number of rows.
 #include "platform/ui/FieldWidth.h"
+#include "platform/ui/Placement.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -33,14 +34,17 @@ namespace kt7::ui {
 class FirstShowSize : public QObject {
 public:
     FirstShowSize(QWidget* window, QWidget* buttonPanel) : QObject(window), window_(window) { buttonPanel->installEventFilter(this); }
-    // Call from the window's showEvent: the first time, fits the grid's
-    // columns to what they show (the spare width to column `descriptive`),
-    // widens the window to show them (those up to `lastShown`, when the
-    // window shows only those) within the screen, fits the grid to `rows`
-    // rows and remembers the window's size.
+    // Call from the window's showEvent: the first time, widens the window to
+    // the room its texts ask for (an address beside its party), fits the
+    // grid's columns to what they show (the spare width to column
+    // `descriptive`), widens the window to show them (those up to
+    // `lastShown`, when the window shows only those), each within the
+    // screen, fits the grid to `rows` rows and remembers the window's size.
     void onShow(QTableView* grid, int rows, int descriptive = -1, int lastShown = -1)
     {
         if (size_.isValid()) return;
+        const int asked = std::min(window_->sizeHint().width(), workArea(window_).width());
+        if (asked > window_->width()) window_->resize(asked, window_->height());
         fitColumnsToShown(grid, descriptive);
         const int beside = window_->width() - grid->viewport()->width();
         widenToColumns(window_, grid, lastShown);
