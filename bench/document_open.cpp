@@ -492,16 +492,88 @@ void printEnds(const char* engine, const QString& what, const Ends& e)
     std::fflush(stdout);
 }
 
-// A visit that types `typed` into the combo: whether the row whose name
-// starts so is then the combo's choice.
-bool offeredOnNextVisit(ui::LookupCombo* combo, const QString& typed)
+// Letters typed within the keyboard's search interval of the last ones
+// would extend their search: waits until new letters start a search of their own.
+void letTheSearchEnd()
 {
-    // Letters typed within the keyboard's search interval of the last ones
-    // would extend their search: this visit starts a search of its own.
     for (QElapsedTimer t; !t.isValid() || t.elapsed() <= QApplication::keyboardInputInterval();) {
         if (!t.isValid()) t.start();
         QApplication::processEvents();
     }
+}
+
+// The party a name typed past the window and End take in a document's party
+// combo, from a party in the middle: each timed from the first key until the
+// document holds the party (min/median/max of 11 rounds), and whether the
+// document then holds the party the table orders there, as the combo shows.
+struct Taken {
+    Spread typed, end;
+    int typedWrong = 0, endWrong = 0;
+    QString typedShown, endShown;
+};
+
+Taken takeFarParties(db::Database& db, const QString& table, QWidget* window, ui::LookupCombo* combo, int middleKey,
+                     const std::function<int(QWidget*)>& party)
+{
+    const QString typed = table.toLower() + QStringLiteral(" z 0"), prefix = table + QStringLiteral(" Z 0");
+    const auto keyWhere = [&](const QString& order, const QString& where) {
+        QSqlQuery q(db.connection());
+        q.prepare(QStringLiteral("SELECT \"%1ID\" FROM \"%1\" %2 ORDER BY %3 LIMIT 1").arg(table, where, order));
+        if (!where.isEmpty()) q.bindValue(0, prefix);
+        if (!q.exec() || !q.next()) throw db.classify(q.lastError());
+        return q.value(0).toInt();
+    };
+    const QString name = QStringLiteral("\"%1Name\"").arg(table), id = QStringLiteral("\"%1ID\"").arg(table);
+    const int firstZ = keyWhere(name + ", " + id, QStringLiteral("WHERE %1 >= ?").arg(name));
+    const int last = keyWhere(name + " DESC, " + id + " DESC", {});
+    QList<double> typedTimes, endTimes;
+    Taken out;
+    activate(window);
+    const auto waitFor = [&](int key) {
+        QElapsedTimer t;
+        t.start();
+        while (party(window) != key && t.elapsed() < 5000) QApplication::processEvents();
+    };
+    for (int i = 0; i < Warm; ++i) {
+        leaveFor(combo);
+        combo->chooseKey(middleKey);
+        combo->setFocus(Qt::TabFocusReason);
+        press(combo, Qt::Key_Home);
+        letTheSearchEnd();
+        typedTimes << ms([&] {
+            for (QChar c : typed) press(combo, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c == ' ' ? Qt::Key_Space : Qt::Key_0, Qt::NoModifier, QString(c));
+            waitFor(firstZ);
+        });
+        out.typedShown = combo->currentText();
+        if (party(window) != firstZ || combo->chosenKey().toInt() != firstZ) ++out.typedWrong;
+        press(combo, Qt::Key_Home);
+        endTimes << ms([&] {
+            press(combo, Qt::Key_End);
+            waitFor(last);
+        });
+        out.endShown = combo->currentText();
+        if (party(window) != last || combo->chosenKey().toInt() != last) ++out.endWrong;
+    }
+    out.typed = spread(typedTimes);
+    out.end = spread(endTimes);
+    return out;
+}
+
+void printTaken(const char* engine, const QString& what, const Taken& t)
+{
+    std::printf("%-10s %-52s | name typed past the window %.1f / %.1f / %.1f ms (\"%s\", %s) | End after Home %.1f / %.1f / %.1f ms (\"%s\", %s)\n",
+                engine, qPrintable(what), t.typed.min, t.typed.median, t.typed.max, qPrintable(t.typedShown),
+                t.typedWrong ? qPrintable(QStringLiteral("the document held another party %1 times").arg(t.typedWrong)) : "the document's party",
+                t.end.min, t.end.median, t.end.max, qPrintable(t.endShown),
+                t.endWrong ? qPrintable(QStringLiteral("the document held another party %1 times").arg(t.endWrong)) : "the document's party");
+    std::fflush(stdout);
+}
+
+// A visit that types `typed` into the combo: whether the row whose name
+// starts so is then the combo's choice.
+bool offeredOnNextVisit(ui::LookupCombo* combo, const QString& typed)
+{
+    letTheSearchEnd(); // this visit starts a search of its own
     activate(combo->window());
     leaveFor(combo);
     combo->setFocus(Qt::TabFocusReason);
@@ -520,6 +592,7 @@ struct Kind {
     std::function<void(QWidget* window)> newAgain;
     QString filterName; // the filter dialog's window name ("frmAPInvoicesFilter")
     std::function<void(QWidget* list)> openFilter;
+    std::function<int(QWidget* window)> party = {}; // the document's party (0: none), where measured
 };
 
 template <class T>
@@ -536,10 +609,12 @@ QList<Kind> kinds()
     return {
         {"AP invoice", "kt7::payables::TfrmAPInvoice", "Vendor", "cboVendor", [] { return new TfrmAPInvoices; },
          [](QWidget* l) { as<TfrmAPInvoices>(l)->btnNewClick(); }, [](QWidget* w) { as<TfrmAPInvoice>(w)->newInvoice(); },
-         "frmAPInvoicesFilter", [](QWidget* l) { as<TfrmAPInvoices>(l)->mnuFilterClick(); }},
+         "frmAPInvoicesFilter", [](QWidget* l) { as<TfrmAPInvoices>(l)->mnuFilterClick(); },
+         [](QWidget* w) { return as<TfrmAPInvoice>(w)->entry().header().vendorId.value_or(0); }},
         {"AR invoice", "kt7::receivables::TfrmARInvoice", "Customer", "cboCustomer", [] { return new TfrmARInvoices; },
          [](QWidget* l) { as<TfrmARInvoices>(l)->btnNewClick(); }, [](QWidget* w) { as<TfrmARInvoice>(w)->newInvoice(); },
-         "frmARInvoicesFilter", [](QWidget* l) { as<TfrmARInvoices>(l)->mnuFilterClick(); }},
+         "frmARInvoicesFilter", [](QWidget* l) { as<TfrmARInvoices>(l)->mnuFilterClick(); },
+         [](QWidget* w) { return as<TfrmARInvoice>(w)->entry().header().customerId.value_or(0); }},
         // AP Cheques > New asks the cheque run first; its OK on "Single Cheque" opens this.
         {"AP cheque", "kt7::payables::TfrmAPCheque", "Vendor", "cboVendor", [] { return new TfrmAPCheques; },
          [](QWidget*) {
@@ -732,6 +807,12 @@ int measureMain(const QString& engine, const QString& where, int n, const QStrin
     // The table's ends reached from a party in the middle.
     for (const ComboCase& c : combos)
         printEnds(en, QStringLiteral("%1 %2, to the ends").arg(c.kind->what, c.combo->objectName()), reachTheEnds(c.combo, n / 2));
+
+    // A name typed past the window and End: the party the document then holds.
+    for (const ComboCase& c : combos)
+        if (c.kind->party)
+            printTaken(en, QStringLiteral("%1 %2, taken").arg(c.kind->what, c.combo->objectName()),
+                       takeFarParties(db, c.kind->partyTable, c.window, c.combo, n / 2, c.kind->party));
 
     // A row added and one renamed on another workstation, offered on the next visit.
     {

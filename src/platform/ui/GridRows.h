@@ -1,6 +1,7 @@
 #pragma once
 // List and entry windows size themselves on their first show so that their
 // grid shows a fixed number of rows.
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Placement.h"
 
@@ -43,7 +44,10 @@ public:
     void onShow(QTableView* grid, int rows, int descriptive = -1, int lastShown = -1)
     {
         if (size_.isValid()) return;
-        const int asked = std::min(window_->sizeHint().width(), workArea(window_).width());
+        int wanted = 0; // the most a text label lacks of the width it asks for
+        for (const ElidedLabel* label : window_->findChildren<ElidedLabel*>())
+            if (label->isVisibleTo(window_)) wanted = std::max(wanted, label->sizeHint().width() - label->width());
+        const int asked = std::min(window_->width() + wanted, workArea(window_).width() - (frameSize(window_).width() - window_->width()));
         if (asked > window_->width()) window_->resize(asked, window_->height());
         fitColumnsToShown(grid, descriptive);
         const int beside = window_->width() - grid->viewport()->width();
