@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 
 namespace kt7::ui {
 
@@ -19,22 +18,6 @@ bool isWatched(const QEvent* event)
     case QEvent::KeyRelease:
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Input given to the lookup combo itself that is its box's: keys, clicks and the wheel.
-bool isBoxInput(const QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
         return true;
     default:
         return false;
@@ -154,7 +137,7 @@ bool LookupCombo::event(QEvent* event)
         event->accept();
         return true;
     }
-    if (!isBoxInput(event)) return QWidget::event(event);
+    if (!lookup::isBoxInput(event)) return QWidget::event(event);
     // Input the box left goes on up to the window; input given to the combo
     // itself is the box's.
     if (box_->takeLeft(event)) return QWidget::event(event);

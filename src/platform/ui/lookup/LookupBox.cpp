@@ -36,6 +36,21 @@ bool movesInClosedCombo(int key)
 
 namespace kt7::ui::lookup {
 
+bool isBoxInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
 LookupBox::LookupBox(QWidget* parent) : QComboBox(parent), model_(new LookupModel(this))
 {
     {
@@ -140,18 +155,7 @@ bool LookupBox::event(QEvent* event)
         if (!name.isEmpty() && accessibleName() != name) setAccessibleName(name);
     }
     const bool done = QComboBox::event(event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-        left_ = event->isAccepted() ? nullptr : event;
-        break;
-    default:
-        break;
-    }
+    if (isBoxInput(event)) left_ = event->isAccepted() ? nullptr : event;
     return done;
 }
 

@@ -14,6 +14,9 @@ class QAbstractItemView;
 
 namespace kt7::ui::lookup {
 
+// The input a user gives the box: keys, clicks and the wheel.
+bool isBoxInput(const QEvent* event);
+
 class LookupBox : public QComboBox {
     Q_OBJECT
 public:
