@@ -5,6 +5,7 @@
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
 #include "payables/APChequeRun.h"
+#include "payments/PaymentDocumentEntry.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Environment.h"
@@ -294,7 +295,14 @@ std::optional<ChequeRunOptions> TfrmAPChequeNew::options()
 {
     ChequeRunOptions o;
     o.currencyId = GetCurrencyID();
-    if (GetVendorID() > 0) o.vendorId = GetVendorID();
+    if (GetVendorID() > 0) {
+        // The vendor chosen may have been deleted at another workstation
+        // since: refused as the cheque window refuses it, not run for no one.
+        const Decision d = payments::checkPartyExists(database::company(), QStringLiteral("Vendor"), QStringLiteral("VendorID"),
+                                                      GetVendorID(), QStringLiteral("vendor"), cboVendor_->objectName());
+        if (!ui::accept(d, this)) return std::nullopt;
+        o.vendorId = GetVendorID();
+    }
     // The entries are read by their rules (the one being edited too).
     const auto due = readDate(editDueDate_);
     if (!due) return std::nullopt;

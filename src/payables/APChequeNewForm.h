@@ -37,8 +37,9 @@ public:
     void btnCancelClick();
     void reject() override;
 
-    // The batch's choices as entered, each entry read by its rule; a refusal
-    // focuses the entry, says why and gives nothing.
+    // The batch's choices as entered, each entry read by its rule (the
+    // vendor chosen still there); a refusal focuses the entry, says why and
+    // gives nothing.
     std::optional<ChequeRunOptions> options();
 
     // Reads the period edit (1 to 12) and the year edit (ui::yearOfBox: two

@@ -27,7 +27,19 @@ std::optional<QVariant> storedCurrency(db::Database& db, const QString& table, c
     return q.value(0);
 }
 
+Decision partyGone(const QString& partyWord, const QString& partyField)
+{
+    return Decision::refuse(partyWord.left(1).toUpper() + partyWord.mid(1) + QStringLiteral(" no longer exists"), partyField);
+}
+
 } // namespace
+
+Decision checkPartyExists(db::Database& db, const QString& partyTable, const QString& partyIdField, int partyId, const QString& partyWord,
+                          const QString& partyField)
+{
+    if (!storedCurrency(db, partyTable, partyIdField, partyId)) return partyGone(partyWord, partyField);
+    return Decision::allow();
+}
 
 std::optional<int> currencyOf(db::Database& db, const QString& table, const QString& idField, int id)
 {
@@ -52,8 +64,7 @@ Decision checkDocumentHeader(db::Database& db, const DocumentHeaderCheck& c, boo
     const std::optional<QVariant> bankCur = storedCurrency(db, QStringLiteral("Bank"), QStringLiteral("BankID"), c.bankId);
     if (!bankCur) return Decision::refuse(QStringLiteral("Bank no longer exists"), c.bankField);
     const std::optional<QVariant> partyCur = storedCurrency(db, c.partyTable, c.partyIdField, c.partyId);
-    if (!partyCur)
-        return Decision::refuse(c.partyWord.left(1).toUpper() + c.partyWord.mid(1) + QStringLiteral(" no longer exists"), c.partyField);
+    if (!partyCur) return partyGone(c.partyWord, c.partyField);
     if (bankCur->isNull() || partyCur->isNull() || bankCur->toInt() != partyCur->toInt())
         return Decision::refuse(QStringLiteral("Bank must be same currency as ") + c.partyWord, c.bankField);
     if (!c.date.isValid()) return Decision::refuse(QStringLiteral("Field 'Cheque Date' must have a value"), c.dateField);

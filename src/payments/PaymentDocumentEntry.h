@@ -31,9 +31,15 @@ std::optional<int> currencyOf(db::Database& db, const QString& table, const QStr
 // current bank.
 std::optional<int> bankForCurrency(db::Database& db, std::optional<int> currentBank, int currency);
 
+// The party a document or run names still there: refused with "Vendor no
+// longer exists" (as the AP invoice says it; "Customer ..." by `partyWord`)
+// on `partyField` when `partyTable` holds no row `partyId`.
+Decision checkPartyExists(db::Database& db, const QString& partyTable, const QString& partyIdField, int partyId, const QString& partyWord,
+                          const QString& partyField);
+
 // The header checks of a document's save after its bank and party are
-// given: the bank and the party still there ("Vendor no longer exists", as
-// the AP invoice says it) and the bank in the party's currency, the date given,
+// given: the bank and the party still there (checkPartyExists' refusal) and
+// the bank in the party's currency, the date given,
 // and the period (a warning only when not `periodWarningAccepted`). Each
 // refusal names its field.
 struct DocumentHeaderCheck {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -53,6 +54,20 @@ protected:
         db::Query q(db());
         q.lines() << QStringLiteral(R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName") VALUES %1)").arg(values.join(", "));
         q.exec();
+    }
+    // Another workstation deletes vendor `id`.
+    void deleteElsewhere(int id)
+    {
+        auto other = db::Database::open(company().location(), db().schema());
+        db::Query q(*other);
+        q.lines() << R"(DELETE FROM "Vendor" WHERE "VendorID" = :id)";
+        q.bind("id", id);
+        q.exec();
+    }
+    static QString vendorName(int id) { return QStringLiteral("Vendor %1").arg(id, 4, 10, QLatin1Char('0')); }
+    static void waitForList(ui::LookupCombo& combo)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxOf(&combo)->view()->isVisible(); }));
     }
     static QStringList texts(const ui::LookupCombo& combo) { return shownRows(&combo); }
     // A visit: the focus comes in from another box, then `key`.
@@ -243,7 +258,9 @@ TEST_P(LookupSourcesTest, ATypedLetterFindsEitherCaseOfAnyLetterInAndPastTheWind
                                               {9102, QStringLiteral("Ångström Tools")},
                                               {9103, QStringLiteral("Ærø Trading")},
                                               {9104, QStringLiteral("Émile Ateliers")},
-                                              {9105, QStringLiteral("émile bis")}};
+                                              {9105, QStringLiteral("émile bis")},
+                                              {9106, QStringLiteral("ørsted lower")},
+                                              {9107, QStringLiteral("Überseehandel AG")}};
     for (const auto& [id, name] : accented) addVendor(db(), id, QStringLiteral("X%1").arg(id), name);
     auto type = [](QWidget* w, const QString& letter) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
@@ -260,6 +277,9 @@ TEST_P(LookupSourcesTest, ATypedLetterFindsEitherCaseOfAnyLetterInAndPastTheWind
         {1, {"æ"}, "Ærø Trading"}, {1, {"é"}, "Émile Ateliers"},  {1, {"É"}, "Émile Ateliers"},
         {1, {"é", "é"}, "émile bis"}, {9101, {"é"}, "émile bis"}, {9101, {"É", "é"}, "Émile Ateliers"},
         {9101, {"å"}, "Ångström Tools"},
+        // The lower case only in the table: the upper case typed seeks it too
+        // (alone, "Ø" would meet "Überseehandel AG" in the order first).
+        {1, {"ø"}, "ørsted lower"}, {1, {"Ø"}, "ørsted lower"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString(QString::number(c.from) + " " + c.letters.join("")).toStdString());
@@ -311,13 +331,6 @@ TEST_P(LookupSourcesTest, AShapedRowsTypedNameIsFoundPastTheWindow)
 TEST_P(LookupSourcesTest, AChosenRowDeletedElsewhereStaysInItsPlace)
 {
     addManyVendors(ManyVendors);
-    auto deleteElsewhere = [this](int id) {
-        auto other = db::Database::open(company().location(), db().schema());
-        db::Query q(*other);
-        q.lines() << R"(DELETE FROM "Vendor" WHERE "VendorID" = :id)";
-        q.bind("id", id);
-        q.exec();
-    };
     const struct {
         int gone;
         Qt::Key key;
@@ -358,6 +371,155 @@ TEST_P(LookupSourcesTest, AChosenRowDeletedElsewhereStaysInItsPlace)
     for (int i = 0; i < boxOf(&combo)->count(); ++i) shown << boxOf(&combo)->itemText(i);
     EXPECT_EQ(shown.count("Vendor 0310"), 1);
     EXPECT_EQ(shown.indexOf("Vendor 0310") + 1, shown.indexOf("Vendor 0311")) << "kept in its place";
+}
+
+// The text of a key the combo does not hold is read from the table; the
+// combo's rows and choice stay as they were.
+TEST_P(LookupSourcesTest, TheTextOfAKeyPastTheWindowIsReadFromTheTable)
+{
+    addManyVendors(ManyVendors);
+    ui::LookupCombo combo;
+    ui::fillLookup(&combo, db(), database::lookups::vendorsWithNumber());
+    ASSERT_TRUE(combo.chooseKey(1));
+    const QStringList held = shownRows(&combo);
+    ASSERT_FALSE(held.contains("Vendor 0400")) << "the window holds the first rows only";
+    const struct {
+        int key;
+        int column;
+        QString text;
+    } cases[] = {
+        {1, 0, "Vendor 0001"}, {400, 0, "Vendor 0400"}, {450, 0, "Vendor 0450"}, {450, 1, "V450"}, {99999, 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(combo.textOfKey(c.key, c.column).toStdString(), c.text.toStdString()) << c.key << " column " << c.column;
+    EXPECT_EQ(shownRows(&combo), held) << "the window stays";
+    EXPECT_EQ(combo.chosenKey(), QVariant(1));
+}
+
+// Home and End in the open list go to the table's ends, Home to "none" in a
+// combo with an empty row; Enter takes it.
+TEST_P(LookupSourcesTest, HomeInTheOpenListOfAComboWithAnEmptyRowTakesNone)
+{
+    addManyVendors(ManyVendors);
+    const struct {
+        Qt::Key key;
+        QVariant taken;
+        QString shown;
+    } cases[] = {{Qt::Key_Home, 0, ""}, {Qt::Key_End, 450, "Vendor 0450"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Home ? "Home" : "End");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto& combo = *new ui::LookupCombo;
+        layout->addWidget(&combo);
+        ui::fillLookup(&combo, db(), database::lookups::vendors(), ui::EmptyFirst{0});
+        ASSERT_TRUE(combo.chooseKey(300));
+        QSignalSpy taken(&combo, &ui::LookupCombo::keyChosen);
+        visit(combo, Qt::Key_F4);
+        waitForList(combo);
+        QTest::keyClick(boxOf(&combo)->view(), c.key);
+        QTest::keyClick(boxOf(&combo)->view(), Qt::Key_Return);
+        EXPECT_EQ(combo.chosenKey(), c.taken);
+        EXPECT_EQ(combo.currentText().toStdString(), c.shown.toStdString());
+        ASSERT_EQ(taken.count(), 1);
+        EXPECT_EQ(taken.at(0).at(0), c.taken);
+    }
+}
+
+// A chosen row deleted elsewhere, kept in its place, goes alone once the
+// user moves on from it, though the rows moved meanwhile: the open list's
+// thumb dragged to the top (the table's first rows read, the kept row set
+// apart) or the list scrolled to its top (the rows before the window read
+// above it), then the list closed and Up. Every live row stays listed.
+TEST_P(LookupSourcesTest, AKeptDeletedRowGoesAloneOnceLeft)
+{
+    addManyVendors(ManyVendors);
+    enum class Top { Dragged, Scrolled };
+    const struct {
+        int gone;
+        bool emptyRow;
+        Top top;
+    } cases[] = {{300, false, Top::Dragged}, {310, false, Top::Scrolled}, {50, true, Top::Dragged}, {60, true, Top::Scrolled}};
+    QSet<int> deleted;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1%2, %3")
+                         .arg(c.gone)
+                         .arg(c.emptyRow ? ", empty row" : "")
+                         .arg(c.top == Top::Dragged ? "thumb dragged" : "scrolled")
+                         .toStdString());
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto& combo = *new ui::LookupCombo;
+        layout->addWidget(&combo);
+        ui::fillLookup(&combo, db(), database::lookups::vendors(), c.emptyRow ? std::optional(ui::EmptyFirst{0}) : std::nullopt);
+        ASSERT_TRUE(combo.chooseKey(c.gone));
+        deleteElsewhere(c.gone);
+        visit(combo, Qt::Key_F4);
+        waitForList(combo);
+        QScrollBar* bar = boxOf(&combo)->view()->verticalScrollBar();
+        if (c.top == Top::Dragged) {
+            bar->setSliderDown(true);
+            bar->setValue(bar->minimum());
+            bar->setSliderDown(false);
+        } else {
+            bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        }
+        combo.hidePopup();
+        ASSERT_EQ(combo.chosenKey(), QVariant(c.gone)) << "still chosen, kept";
+        QTest::keyClick(&combo, Qt::Key_Up);
+        EXPECT_EQ(combo.currentText().toStdString(), vendorName(c.gone - 1).toStdString());
+        deleted << c.gone;
+        QStringList shown = shownRows(&combo);
+        EXPECT_FALSE(shown.contains(vendorName(c.gone))) << "the kept row goes once left";
+        if (c.emptyRow) {
+            ASSERT_EQ(shown.value(0), "") << "the empty row first";
+            shown.removeFirst();
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        // Every live vendor from the first row shown to the last, in order, once.
+        QStringList live;
+        for (int v = shown.first().mid(7).toInt(); v <= shown.last().mid(7).toInt(); ++v)
+            if (!deleted.contains(v)) live << vendorName(v);
+        EXPECT_EQ(shown.join(", ").toStdString(), live.join(", ").toStdString());
+        EXPECT_TRUE(live.contains(vendorName(c.gone - 2)));
+    }
+}
+
+// A shaped combo's typed letter, in either case, finds the next row whose
+// shown text starts with it after the choice, past the window: salesmen
+// show "First Last" in the order of last name.
+TEST_P(LookupSourcesTest, AShapedRowsTypedLetterFindsEitherCaseAfterTheChoice)
+{
+    QStringList values;
+    for (int i = 1; i <= ManyVendors; ++i) values << QStringLiteral("(%1, 'Sam', 'Lee%2')").arg(i).arg(i, 3, 10, QLatin1Char('0'));
+    values << QStringLiteral("(501, 'Kim', 'Aaa')") << QStringLiteral("(502, 'Kurt', 'Zzz')") << QStringLiteral("(503, 'Ölaf', 'Zzzz')");
+    db::Query q(db());
+    q.lines() << QStringLiteral(R"(INSERT INTO "Salesman" ("SalesmanID", "FirstName", "LastName") VALUES %1)").arg(values.join(", "));
+    q.exec();
+    auto type = [](QWidget* w, const QString& letter) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+        QApplication::sendEvent(w, &press);
+    };
+    const struct {
+        int from;
+        QString letter;
+        QString expected;
+    } cases[] = {
+        {1, "ö", "Ölaf Zzzz"}, {1, "Ö", "Ölaf Zzzz"},
+        // Kim Aaa stands before the choice: the search goes on from it.
+        {225, "k", "Kurt Zzz"}, {225, "K", "Kurt Zzz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString(QString::number(c.from) + " " + c.letter).toStdString());
+        QWidget window;
+        auto& combo = *new ui::LookupCombo(&window);
+        ui::fillLookup(&combo, db(), database::lookups::salesmen());
+        ASSERT_TRUE(combo.chooseKey(c.from));
+        ASSERT_EQ(combo.currentText(), QStringLiteral("Sam Lee%1").arg(c.from, 3, 10, QLatin1Char('0')));
+        visit(combo, Qt::Key_Shift);
+        type(&combo, c.letter);
+        EXPECT_EQ(combo.currentText().toStdString(), c.expected.toStdString());
+    }
 }
 
 // A salesman shows as "First Last", in the order of last name then first.

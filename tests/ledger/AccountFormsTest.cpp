@@ -237,6 +237,27 @@ TEST_P(AccountFormTest, ListDimensionsAndFilterDialog)
     EXPECT_EQ(list->shownTable().recordCount(), 3);
 }
 
+// Each account type in the accounts filter carries its own number: the type
+// a user takes lists that type's accounts and no other.
+TEST_P(AccountFormTest, EachAccountTypeInTheFilterCarriesItsOwnNumber)
+{
+    for (int type = 1; type <= 5; ++type) addAccount(db(), QString::number(type * 1000), ledger::accountTypeName(type), type);
+    auto* list = new TfrmGLAccounts;
+    auto* filter = ledger::TfrmGLAccountsFilter::instance();
+    for (int type = 1; type <= 5; ++type) {
+        const QString name = ledger::accountTypeName(type);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(filter->cboType->textOfKey(type).toStdString(), name.toStdString());
+        test::chooseText(filter->cboType, name, true);
+        EXPECT_EQ(filter->accountType(), type);
+        filter->btnOKClick();
+        QStringList shown;
+        db::Table& t = list->shownTable();
+        for (t.first(); !t.eof(); t.next()) shown << t.asString("GLAccount");
+        EXPECT_EQ(shown.join(", ").toStdString(), QString::number(type * 1000).toStdString());
+    }
+}
+
 // The account-number edit with its name combo, bound to a plain value.
 TEST_P(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
 {

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/JVPosting.h"
@@ -754,6 +755,40 @@ TEST_P(GLTotalsTest, BudgetEntryReadsTheAccountAndAmountsWhenLeft)
         }
         f->btnCancelClick();
     }
+}
+
+// Delete in a sub-account gives the sub-account up in the budget too: the
+// budget is saved without it.
+TEST_P(GLTotalsTest, DeleteInASubaccountGivesItUpInTheBudget)
+{
+    insertRow(db(), "GLBudget",
+              {{"GLAccountID", sales},
+               {"SubAccount1ID", t},
+               {"SubAccount2ID", QVariant()},
+               {"SubAccount3ID", QVariant()},
+               {"GLYear", 2008},
+               {"ActualBudget", "B"},
+               {"Amount1", money(-1000)}});
+    auto* f = new TfrmGLBudgetAccount(db());
+    const QPointer<TfrmGLBudgetAccount> open(f); // OK frees it; a failed case leaves no window behind
+    const auto closeAtEnd = qScopeGuard([open] { delete open.data(); });
+    ASSERT_TRUE(f->openBudget(BudgetKey{sales, {t, 0, 0}, 2008}));
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ui::LookupCombo* sub1 = f->cboSubAccount[0];
+    ASSERT_EQ(sub1->chosenKey(), QVariant(t));
+    sub1->setFocus();
+    QTest::keyClick(sub1, Qt::Key_Delete);
+    EXPECT_TRUE(sub1->noneChosen());
+    EXPECT_EQ(f->entry().subIds[0], 0);
+    EXPECT_TRUE(f->btnOKClick());
+    db::Query q(db());
+    q.lines() << R"(SELECT "SubAccount1ID" FROM "GLBudget")";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull()) << "saved with sub-account " << q.value(0).toInt();
+    EXPECT_FALSE(q.next());
 }
 
 TEST_P(GLTotalsTest, ClosingAChangedBudgetAsks)

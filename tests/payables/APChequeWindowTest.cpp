@@ -1201,6 +1201,79 @@ TEST_P(APChequeWindowTest, OKAfterTheVendorWasDeletedElsewhereSaysItNoLongerExis
     EXPECT_EQ(rows("APCheq"), 0);
 }
 
+// The cheque run's vendor deleted at another workstation after it was
+// chosen: OK says the vendor no longer exists as the cheque window says it,
+// once, with the focus on the vendor and the dialog open, and writes nothing
+// (never "0 cheque(s) were created."). The vendor given up, the run pays
+// the vendors that are left.
+TEST_P(APChequeWindowTest, ChequeRunForAVendorDeletedElsewhereSaysItNoLongerExists)
+{
+    ScriptedPrompt prompt;
+    auto* d = payables::TfrmAPChequeNew::instance();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    auto* vendor = d->findChild<ui::LookupCombo*>("cboVendor");
+    ASSERT_TRUE(test::takeKey(vendor, 10005));
+    {
+        auto other = database::openCompanyDatabase(company().location());
+        db::Query q(*other);
+        q.lines() << R"(DELETE FROM "Vendor" WHERE "VendorID" = 10005)";
+        ASSERT_EQ(q.exec(), 1);
+    }
+    d->findChild<QLineEdit*>("editPeriod")->setFocus();
+    prompt.expect("Vendor no longer exists");
+    QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    ASSERT_TRUE(deferredStepsRun());
+    EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(), "Vendor no longer exists");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(test::focusedName(d).toStdString(), "cboVendor");
+    EXPECT_EQ(rows("APCheq"), 0);
+
+    QTest::keyClick(vendor, Qt::Key_Delete);
+    prompt.expect("1 cheque(s) were created.");
+    QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    ASSERT_TRUE(deferredStepsRun());
+    EXPECT_TRUE(prompt.allUsed()) << prompt.seenTexts().join(" / ").toStdString();
+    EXPECT_FALSE(d->isVisible());
+    db::Query q(db());
+    q.lines() << R"(SELECT "VendorID" FROM "APCheq")";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asInteger("VendorID"), 10006);
+    EXPECT_FALSE(q.next());
+}
+
+// Cancel puts back the vendor the cheque run showed with, by the vendor's
+// own key: no vendor stays no vendor, even where a vendor's key is the
+// currency's.
+TEST_P(APChequeWindowTest, ChequeRunCancelPutsBackTheVendorItShowedWith)
+{
+    addVendor(db(), home, "HOME", "Homestead Ltd", home);
+    const struct {
+        const char* what;
+        int shownWith; // 0: no vendor
+    } cases[] = {{"no vendor", 0}, {"Acme", 10005}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete ui::findWindow<payables::TfrmAPChequeNew>("frmAPChequeNew");
+        auto* d = payables::TfrmAPChequeNew::instance();
+        auto* vendor = d->findChild<ui::LookupCombo*>("cboVendor");
+        vendor->chooseKey(c.shownWith);
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        ASSERT_EQ(d->GetCurrencyID(), home) << "the run shows the home currency";
+        test::chooseText(vendor, "Beta Co", true);
+        ASSERT_EQ(d->GetVendorID(), 10006);
+        QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->GetVendorID(), c.shownWith);
+        EXPECT_EQ(vendor->noneChosen(), c.shownWith == 0);
+        EXPECT_EQ(d->GetCurrencyID(), home);
+    }
+}
+
 TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)
 {
     ScriptedPrompt prompt;

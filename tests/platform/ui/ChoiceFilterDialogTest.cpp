@@ -99,6 +99,15 @@ TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoices)
         dlg.btnResetClick();
         EXPECT_EQ(kt7::test::chosenRow(dlg.combo), c.noneIndex);
         EXPECT_TRUE(dlg.rbAll->isChecked());
+
+        // Opened with none: Cancel after a choice puts none back.
+        dlg.open();
+        dlg.setChoices(7, YesNoAll::Yes);
+        dlg.btnCancelClick();
+        EXPECT_EQ(dlg.choice(), 0);
+        EXPECT_TRUE(dlg.combo->noneChosen());
+        EXPECT_EQ(kt7::test::chosenRow(dlg.combo), c.noneIndex);
+        EXPECT_TRUE(dlg.rbAll->isChecked());
     }
 }
 
@@ -146,4 +155,12 @@ TEST(ChoiceFilterDialog, EveryComboIsEmptiedResetAndPutBackAndOKRemembersWhatItA
     dlg.btnResetClick();
     for (LookupCombo* box : {dlg.combo, second, third}) EXPECT_EQ(kt7::test::chosenRow(box), -1) << box->objectName().toStdString();
     EXPECT_TRUE(dlg.rbAll->isChecked());
+
+    // Remembered with none in each: Cancel after choices puts none back in each.
+    dlg.btnOKClick();
+    dlg.setChoices(7, YesNoAll::Yes);
+    second->chooseKey(2);
+    third->chooseKey(3);
+    dlg.btnCancelClick();
+    for (LookupCombo* box : {dlg.combo, second, third}) EXPECT_TRUE(box->noneChosen()) << box->objectName().toStdString();
 }

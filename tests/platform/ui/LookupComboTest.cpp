@@ -2,6 +2,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "support/LookupChoice.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -222,5 +223,36 @@ TEST(LookupCombo, ALetterTypedChoosesTheRowItsNameStartsWith)
         w.combo->setFocus();
         QTest::keyClick(w.combo, c.key);
         EXPECT_EQ(w.combo->chosenKey().toInt(), c.expected) << "chosen " << c.chosen << ", typed key " << int(c.key);
+    }
+}
+
+// Closing the open list chooses the row highlighted in it, whichever it is:
+// the empty row gives "none", Anchor and Bolt their keys.
+TEST(LookupCombo, ClosingTheListChoosesTheRowHighlighted)
+{
+    const struct {
+        int chosen;      // the key chosen before the list opened
+        int highlighted; // the row highlighted: the empty row, Anchor, Bolt
+        int expected;    // the key chosen after (0: none)
+    } cases[] = {{2, 0, 0}, {2, 1, 1}, {1, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.highlighted);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* combo = new ui::LookupCombo;
+        layout->addWidget(combo);
+        const ui::LookupRows rows{{1, {"Anchor"}}, {2, {"Bolt"}}};
+        ui::fillLookup(combo, [rows] { return rows; }, ui::EmptyFirst{0});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(combo->chooseKey(c.chosen));
+        combo->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->popupShown(); }));
+        QAbstractItemView* list = test::boxOf(combo)->view();
+        list->setCurrentIndex(list->model()->index(c.highlighted, 0));
+        combo->closeListChoosingHighlighted();
+        EXPECT_FALSE(combo->popupShown());
+        EXPECT_EQ(combo->chosenKey(), QVariant(c.expected));
+        EXPECT_EQ(combo->noneChosen(), c.expected == 0);
     }
 }
