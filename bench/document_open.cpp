@@ -515,17 +515,15 @@ struct Taken {
 Taken takeFarParties(db::Database& db, const QString& table, QWidget* window, ui::LookupCombo* combo, int middleKey,
                      const std::function<int(QWidget*)>& party)
 {
-    const QString typed = table.toLower() + QStringLiteral(" z 0"), prefix = table + QStringLiteral(" Z 0");
-    const auto keyWhere = [&](const QString& order, const QString& where) {
-        QSqlQuery q(db.connection());
-        q.prepare(QStringLiteral("SELECT \"%1ID\" FROM \"%1\" %2 ORDER BY %3 LIMIT 1").arg(table, where, order));
-        if (!where.isEmpty()) q.bindValue(0, prefix);
-        if (!q.exec() || !q.next()) throw db.classify(q.lastError());
-        return q.value(0).toInt();
-    };
-    const QString name = QStringLiteral("\"%1Name\"").arg(table), id = QStringLiteral("\"%1ID\"").arg(table);
-    const int firstZ = keyWhere(name + ", " + id, QStringLiteral("WHERE %1 >= ?").arg(name));
-    const int last = keyWhere(name + " DESC, " + id + " DESC", {});
+    // 27 rows named past every generated one, found by a name typed without
+    // a space (a space opens the list): "zephyr" takes the first of them.
+    const QString idField = table + QStringLiteral("ID"), nameField = table + QStringLiteral("Name"), noField = table + QStringLiteral("No");
+    fillRows(db, table, 27, [&](int i) {
+        return QVariantMap{{idField, 6000011 + i}, {noField, QStringLiteral("Z%1").arg(6000011 + i)},
+                           {nameField, QStringLiteral("Zephyr %1 %2").arg(table).arg(11 + i, 3, 10, QLatin1Char('0'))}, {"CurrencyID", 1}};
+    });
+    const QString typed = QStringLiteral("zephyr");
+    const int firstZ = 6000011, last = 6000037;
     QList<double> typedTimes, endTimes;
     Taken out;
     activate(window);

@@ -44,6 +44,9 @@ struct EmptyFirst {
     QVariant key;
 };
 
+// Whether `key` names no row: invalid, null, or the 0 the forms hold for none.
+inline bool namesNoRow(const QVariant& key) { return !key.isValid() || key.isNull() || key == QVariant(0); }
+
 // Reads every row of a short lookup that is not a table's (throws its error).
 using LookupReader = std::function<LookupRows()>;
 

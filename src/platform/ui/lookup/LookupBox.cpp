@@ -107,7 +107,7 @@ bool LookupBox::chooseKey(const QVariant& key, bool fresh)
         chooseNone();
         return true;
     }
-    const int row = key.isValid() && !key.isNull() && key != QVariant(0) ? model_->rowOfKey(key, fresh) : -1;
+    const int row = namesNoRow(key) ? -1 : model_->rowOfKey(key, fresh);
     if (row < 0) {
         chooseNone();
         return false;
