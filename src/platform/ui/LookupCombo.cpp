@@ -148,6 +148,8 @@ bool LookupCombo::event(QEvent* event)
     return true;
 }
 
+bool movesInClosedCombo(int key) { return lookup::movesTheChoice(key); }
+
 void fillLookup(LookupCombo* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty)
 {
     combo->box_->fill(lookup::tableRows(db, source), empty);

@@ -1,7 +1,5 @@
 #include "platform/ui/lookup/LookupBox.h"
 
-#include "platform/ui/LookupCombo.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
@@ -15,9 +13,9 @@
 #include <QTableView>
 #include <QWheelEvent>
 
-namespace kt7::ui {
+namespace kt7::ui::lookup {
 
-bool movesInClosedCombo(int key)
+bool movesTheChoice(int key)
 {
     switch (key) {
     case Qt::Key_Up:
@@ -31,10 +29,6 @@ bool movesInClosedCombo(int key)
         return false;
     }
 }
-
-} // namespace kt7::ui
-
-namespace kt7::ui::lookup {
 
 bool isBoxInput(const QEvent* event)
 {
@@ -218,7 +212,7 @@ bool LookupBox::eventFilter(QObject* watched, QEvent* event)
 // A key that opens the combo's list or chooses a row in the closed combo.
 bool LookupBox::opensOrChooses(const QKeyEvent* k)
 {
-    if (movesInClosedCombo(k->key()) || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space) return true;
+    if (movesTheChoice(k->key()) || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space) return true;
     return !k->text().isEmpty() && k->text().at(0).isPrint();
 }
 

@@ -16,6 +16,9 @@ namespace kt7::ui::lookup {
 
 // The input a user gives the box: keys, clicks and the wheel.
 bool isBoxInput(const QEvent* event);
+// The keys that move the choice of the closed box: Up, Down, Page Up, Page
+// Down, Home, End.
+bool movesTheChoice(int key);
 
 class LookupBox : public QComboBox {
     Q_OBJECT
