@@ -4,6 +4,7 @@
 // each table reads its cells as it paints them. The walk opens every window
 // the main window's commands open, then what their own commands open (record
 // forms, filters, finds, prints, posting runs, lookups), one level further.
+#include "support/WindowSteps.h"
 #include "support/PgSupport.h"
 #include "support/LookupChoice.h"
 #include "support/SampleCompanyFixture.h"
@@ -267,19 +268,6 @@ public:
             if (w->isVisible() && !qobject_cast<QMenu*>(w) && w->objectName() != QStringLiteral("frmKT7")) check(w);
     }
 
-    // Closes every visible top-level window but the main one (changes discarded).
-    static void closeAllBut(const QSet<QWidget*>& keep)
-    {
-        for (int round = 0; round < 3; ++round) {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() || keep.contains(w) || qobject_cast<QMenu*>(w)) continue;
-                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-                else w->close();
-            }
-            QCoreApplication::processEvents();
-        }
-    }
-
 private:
     void closeModal()
     {
@@ -377,9 +365,9 @@ TEST_P(AccessibleWindowsTest, EveryInputIsNamedAndEveryTableReadsAsShown)
             }
             QSet<QWidget*> stay = keep;
             stay.insert(w);
-            Walker::closeAllBut(stay);
+            closeShownWindowsBut(stay);
         }
-        Walker::closeAllBut(keep);
+        closeShownWindowsBut(keep);
     }
     // Windows whose rows come after a choice (the history of every account,
     // a bank's reconciliation, the sales history of everything), checked
@@ -403,7 +391,7 @@ TEST_P(AccessibleWindowsTest, EveryInputIsNamedAndEveryTableReadsAsShown)
         EXPECT_GT(history->grid->model()->rowCount(), 0);
         EXPECT_GT(rec->grid->model()->rowCount(), 0);
         EXPECT_GT(sales->DBGrid1->model()->rowCount(), 0);
-        Walker::closeAllBut(keep);
+        closeShownWindowsBut(keep);
     }
 
     // The dialogs reached from inside other dialogs or from start-up, each

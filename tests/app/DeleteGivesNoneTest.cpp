@@ -6,6 +6,7 @@
 // user can bring forward: the table's last row taken with End, then Delete.
 // And the reports wizards' reports after Delete cover every row, as the same
 // report does with none chosen from the start. On both engines.
+#include "support/WindowSteps.h"
 #include "support/FixtureRows.h"
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
@@ -212,21 +213,6 @@ QString windowName(const QWidget* window)
                                           : QString(window->objectName()).remove(copy);
 }
 
-// Brings forward, as a user clicks their tabs, the pages that hold `w`.
-void bringForward(QWidget* w)
-{
-    for (QWidget* page = w; page && !page->isWindow(); page = page->parentWidget()) {
-        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
-        if (!stack) continue;
-        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
-            const int i = tabs->indexOf(page);
-            if (i >= 0 && tabs->isTabEnabled(i)) tabs->setCurrentIndex(i);
-        } else {
-            stack->setCurrentWidget(page);
-        }
-    }
-}
-
 // Takes the last row of every lookup combo with an empty row, then gives it
 // up with Delete, in each window it meets once; a modal dialog is swept
 // once it is up, then closed.
@@ -275,19 +261,6 @@ public:
             if (options->isVisible()) sweepPage(window);
         }
         for (int step = 0; step < 3 && back->isEnabled(); ++step) back->click();
-    }
-
-    // Closes every shown top-level window but those kept (changes discarded).
-    static void closeAllBut(const QSet<QWidget*>& keep)
-    {
-        for (int round = 0; round < 3; ++round) {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() || keep.contains(w) || qobject_cast<QMenu*>(w)) continue;
-                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-                else w->close();
-            }
-            QCoreApplication::processEvents();
-        }
     }
 
 private:
@@ -448,9 +421,9 @@ TEST_P(DeleteGivesNoneTest, EveryComboWithAnEmptyRowGivesNoneOnDelete)
             if (!w) break;
             QSet<QWidget*> stay = keep;
             stay.insert(w);
-            Sweeper::closeAllBut(stay);
+            closeShownWindowsBut(stay);
         }
-        Sweeper::closeAllBut(keep);
+        closeShownWindowsBut(keep);
     }
     // The cheque run's "single cheque": a new cheque of its own.
     {
@@ -458,7 +431,7 @@ TEST_P(DeleteGivesNoneTest, EveryComboWithAnEmptyRowGivesNoneOnDelete)
         cheque->startNew();
         cheque->show();
         sweeper.sweepShown();
-        Sweeper::closeAllBut(keep);
+        closeShownWindowsBut(keep);
     }
 
     int combos = 0;

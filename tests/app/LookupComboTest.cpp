@@ -3,6 +3,7 @@
 // button opens, or any other window) is offered and taken without reopening
 // the window, and a renamed row shows its new name while staying chosen,
 // nothing changed or marked changed by the refill. On both engines.
+#include "support/WindowSteps.h"
 #include "support/FixtureRows.h"
 #include "support/LookupChoice.h"
 #include "support/MasterRows.h"
@@ -51,14 +52,6 @@ const char* openingName(Opening how)
     return how == Opening::Click ? "a click" : how == Opening::AltDown ? "Alt+Down" : "typed letters";
 }
 
-void activate(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
 // The user works in another window for a moment, then comes back: the combo
 // loses the focus as it does when the "..." list or any other window is used.
 void leaveAndComeBack(QWidget* window)
@@ -67,15 +60,6 @@ void leaveAndComeBack(QWidget* window)
     activate(&other);
     other.close();
     activate(window);
-}
-
-// Brings forward the pages (tabs, stacked pages) that hold `w`.
-void bringForward(QWidget* w)
-{
-    for (QWidget* page = w; page && !page->isWindow(); page = page->parentWidget()) {
-        QWidget* holder = page->parentWidget();
-        if (auto* stack = qobject_cast<QStackedWidget*>(holder)) stack->setCurrentWidget(page);
-    }
 }
 
 // Opens the combo's list the way given and returns the texts it offers.

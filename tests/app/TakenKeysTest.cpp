@@ -6,6 +6,7 @@
 // key the field holds, the key saved, and that no message appeared; on both
 // engines, in the AP invoice, AR invoice, AP cheque, AR payment and stock
 // receipt, and in the item form's and the bank form's GL account.
+#include "support/WindowSteps.h"
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
 #include "support/LookupChoice.h"
@@ -245,14 +246,6 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, TakenKeysTest, bothEngines(), engineName);
-
-void activate(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
 
 // A new visit to the combo: the focus comes from elsewhere in the window.
 void visit(ui::LookupCombo* combo)
