@@ -115,7 +115,9 @@ public:
     bool offersNothing() const;
 
     // Delete gives the choice up ("none", said as keyChosen) in a combo with
-    // an empty row; in one without, where the field it serves may be empty.
+    // an empty row, and leaves it alone in one without. Set, it gives the
+    // choice up (a field that may be empty, with no empty row) or keeps it (a
+    // field that must hold a value, an empty row notwithstanding).
     void setNoneByDelete(bool none);
 
     // The list.

@@ -185,7 +185,7 @@ void LookupBox::keyPressEvent(QKeyEvent* k)
 {
     if (!fresh_ && opensOrChooses(k)) refill();
     if (!(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
-        if (k->key() == Qt::Key_Delete && (noneByDelete_ || model_->hasEmptyRow())) {
+        if (k->key() == Qt::Key_Delete && noneByDelete()) {
             // Delete gives the choice up: "none".
             chooseNone();
             emit taken();

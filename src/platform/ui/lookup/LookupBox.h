@@ -34,8 +34,9 @@ public:
     // Whether it has been given its rows' source.
     bool filled() const { return model_->hasSource(); }
     void setFilled(std::function<void()> filled) { filled_ = std::move(filled); }
-    // Whether Delete chooses "none" (always where there is an empty row).
+    // Whether Delete chooses "none" (unless set: where there is an empty row).
     void setNoneByDelete(bool none) { noneByDelete_ = none; }
+    bool noneByDelete() const { return noneByDelete_.value_or(model_->hasEmptyRow()); }
 
     // The key of the row chosen; invalid when none is.
     QVariant chosenKey() const;
@@ -86,7 +87,7 @@ private:
     std::function<void()> filled_; // whenLookupFilled()
     bool fresh_ = false;           // refilled since the focus entered the combo
     bool jumping_ = false;         // the list's rows being replaced by a drag to an end
-    bool noneByDelete_ = false;
+    std::optional<bool> noneByDelete_; // unset: as the empty row says
     const QEvent* left_ = nullptr; // the last input event the box did not take
 };
 
