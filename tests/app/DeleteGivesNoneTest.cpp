@@ -1,5 +1,9 @@
-// Delete in a lookup combo with an empty row gives "none", whatever row was
-// chosen before, in every window: over a company whose lookup tables hold
+// Every lookup combo in every window answers every click without ending the
+// program or changing its choice: a right and a middle click, and a left
+// click while greyed (the window's own greying too: the cheque run's "Single
+// Cheque", a posted payment). Delete in a combo with an empty row gives
+// "none", whatever row was chosen before, but where the field must hold a
+// value: there it keeps its choice. Over a company whose lookup tables hold
 // more rows than a combo's window, every window the program opens by name,
 // and what their own commands open (record forms, finds, filters, new
 // documents, the cheque run, posting runs), each such combo on each page a
@@ -28,6 +32,8 @@
 #include "platform/report/PrinterService.h"
 #include "platform/ui/ChoiceFilterDialog.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/ARPaymentForm.h"
+#include "receivables/ARPaymentPosting.h"
 #include "receivables/ARReportsForm.h"
 #include "receivables/ReceivablesWindows.h"
 #include "sales/SalesHistoryFilterForm.h"
@@ -49,6 +55,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -213,9 +220,28 @@ QString windowName(const QWidget* window)
                                           : QString(window->objectName()).remove(copy);
 }
 
-// Takes the last row of every lookup combo with an empty row, then gives it
-// up with Delete, in each window it meets once; a modal dialog is swept
-// once it is up, then closed.
+// The combos whose field must hold a value: Delete keeps their choice,
+// though "none" is a row of theirs.
+const QSet<QString> KeepOnDelete = {
+    QStringLiteral("frmAPChequeNew.cboCurrency"),
+};
+
+// A click as the platform gives it: to the window, at the middle of `combo`,
+// reaching the widget there first. False when another widget covers it.
+bool clickCombo(ui::LookupCombo* combo, Qt::MouseButton button)
+{
+    QWidget* window = combo->window();
+    const QPoint at = combo->mapTo(window, combo->rect().center());
+    QWidget* under = window->childAt(at);
+    if (!under || (under != combo && !combo->isAncestorOf(under))) return false;
+    QTest::mouseClick(window->windowHandle(), button, {}, at);
+    return true;
+}
+
+// Gives every lookup combo a right and a middle click, and a left click while
+// greyed; takes the last row of every lookup combo with an empty row, then
+// gives it up with Delete, in each window it meets once; a modal dialog is
+// swept once it is up, then closed.
 class Sweeper : public QObject {
 public:
     explicit Sweeper(const ScriptedPrompt& prompt) : prompt_(prompt)
@@ -226,6 +252,7 @@ public:
     }
 
     QMap<QString, QSet<QString>> covered; // window -> combos swept
+    QMap<QString, QSet<QString>> clicked; // window -> combos given every click
     QSet<QString> gettersRead;            // "window.combo" whose getter gave 0
     QStringList faults;
     QStringList refused; // "window.combo: what the window said" where it takes no choice
@@ -266,12 +293,52 @@ public:
 private:
     void sweepPage(QWidget* window)
     {
-        for (ui::LookupCombo* combo : window->findChildren<ui::LookupCombo*>()) {
-            if (!combo->hasEmptyRow() || !window->isVisible()) continue;
+        for (QPointer<ui::LookupCombo> combo : window->findChildren<ui::LookupCombo*>()) {
+            if (!window->isVisible()) break;
             bringForward(combo);
-            if (!combo->isVisible() || !combo->isEnabled()) continue;
+            if (!combo->isVisible()) continue;
+            clicks(window, combo);
+            if (!combo || !combo->hasEmptyRow() || !combo->isEnabled() || !window->isVisible()) continue;
             sweepCombo(window, combo);
         }
+    }
+
+    // A right and a middle click (a left one while greyed) change nothing,
+    // say nothing and ask nothing; a greyed combo opens no list.
+    void clicks(QWidget* window, ui::LookupCombo* combo)
+    {
+        const QString where = windowName(window) + QLatin1Char('.') + combo->objectName();
+        const bool greyed = !combo->isEnabled();
+        const QVariant before = combo->chosenKey();
+        const QString shown = combo->currentText();
+        const qsizetype asked = prompt_.seen().size();
+        QSignalSpy said(combo, &ui::LookupCombo::keyChosen);
+        const auto click = [&](Qt::MouseButton button, const char* what) {
+            if (!clickCombo(combo, button)) {
+                faults << where + QStringLiteral(": covered, no click reaches it");
+                return false;
+            }
+            if (combo->popupShown()) {
+                faults << where + QStringLiteral(": %1 opened the list").arg(QString::fromLatin1(what));
+                combo->hidePopup();
+            }
+            if (combo->chosenKey() != before || combo->currentText() != shown || !said.isEmpty() || prompt_.seen().size() > asked)
+                faults << where
+                              + QStringLiteral(": %1 changed the choice to '%2' (said %3 times, %4 messages)")
+                                    .arg(QString::fromLatin1(what), combo->currentText())
+                                    .arg(said.size())
+                                    .arg(prompt_.seen().size() - asked);
+            return true;
+        };
+        if (greyed) {
+            if (click(Qt::LeftButton, "a left click while greyed")) clicked[windowName(window)].insert(combo->objectName() + QStringLiteral(" (greyed)"));
+            return;
+        }
+        if (!click(Qt::RightButton, "a right click") || !click(Qt::MiddleButton, "a middle click")) return;
+        combo->setEnabled(false);
+        click(Qt::LeftButton, "a left click while greyed");
+        combo->setEnabled(true);
+        clicked[windowName(window)].insert(combo->objectName());
     }
 
     // The window took no choice in `where` (a posted document): it said why.
@@ -306,6 +373,14 @@ private:
             return;
         }
         covered[windowName(window)].insert(combo->objectName());
+        if (KeepOnDelete.contains(where)) {
+            // Its field must hold a value: Delete keeps the row.
+            if (combo->chosenKey() != far || !said.isEmpty())
+                fault(QStringLiteral("Delete gave '%1' up for key '%2' (said %3 times)")
+                          .arg(farText, combo->chosenKey().toString())
+                          .arg(said.size()));
+            return;
+        }
         const QVariant key = combo->chosenKey();
         if (!combo->noneChosen() || !noneKey(key) || !combo->currentText().isEmpty())
             fault(
@@ -395,7 +470,7 @@ protected:
     std::unique_ptr<shell::ProgramObjects> objects_;
 };
 
-TEST_P(DeleteGivesNoneTest, EveryComboWithAnEmptyRowGivesNoneOnDelete)
+TEST_P(DeleteGivesNoneTest, EveryComboAnswersEveryClickAndDeleteGivesNoneWhereTheFieldMayBeEmpty)
 {
     ScriptedPrompt prompt;
     prompt.answerAnyWith(ui::No); // "save changes?" and the like: nothing written
@@ -445,6 +520,14 @@ TEST_P(DeleteGivesNoneTest, EveryComboWithAnEmptyRowGivesNoneOnDelete)
                 int(sweeper.covered.size()), int(sweeper.gettersRead.size()));
     std::printf("Document windows, reached through their lists: %s\n", qPrintable(documentWindows.join(QStringLiteral(", "))));
     for (const QString& r : sweeper.refused) std::printf("  took no choice (as the window says): %s\n", qPrintable(r));
+    int clicked = 0;
+    for (auto it = sweeper.clicked.constBegin(); it != sweeper.clicked.constEnd(); ++it) {
+        QStringList names = it.value().values();
+        names.sort();
+        clicked += int(names.size());
+        std::printf("  clicked %s: %s\n", qPrintable(it.key()), qPrintable(names.join(QStringLiteral(", "))));
+    }
+    std::printf("Every click answered in %d combos, over %d windows\n", clicked, int(sweeper.clicked.size()));
     for (const QString& fault : sweeper.faults) ADD_FAILURE() << fault.toStdString();
 
     // The sweep reached at least the combos whose Delete once kept a row.
@@ -457,6 +540,49 @@ TEST_P(DeleteGivesNoneTest, EveryComboWithAnEmptyRowGivesNoneOnDelete)
         const QString combo = where.section(QLatin1Char('.'), 1);
         EXPECT_TRUE(sweeper.covered.value(window).contains(combo)) << where.toStdString() << " was never swept";
         EXPECT_TRUE(sweeper.gettersRead.contains(where)) << where.toStdString() << ": its window's getter was never read";
+    }
+}
+
+// The combos a window greys itself take no click: the cheque run's
+// selection with "Single Cheque" ticked, and a posted payment's customer and
+// bank. The program goes on, nothing is chosen, said or asked.
+TEST_P(DeleteGivesNoneTest, TheCombosAWindowGreysTakeNoClick)
+{
+    ScriptedPrompt prompt; // no question expected
+    const auto leftClickEach = [](QWidget* window, const QStringList& names) {
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            auto* combo = window->findChild<ui::LookupCombo*>(name);
+            ASSERT_NE(combo, nullptr);
+            ASSERT_FALSE(combo->isEnabled());
+            const QVariant before = combo->chosenKey();
+            const QString shown = combo->currentText();
+            QSignalSpy said(combo, &ui::LookupCombo::keyChosen);
+            for (int click = 0; click < 2; ++click) ASSERT_TRUE(clickCombo(combo, Qt::LeftButton));
+            EXPECT_FALSE(combo->popupShown());
+            EXPECT_EQ(combo->chosenKey(), before);
+            EXPECT_EQ(combo->currentText(), shown);
+            EXPECT_TRUE(said.isEmpty());
+        }
+    };
+    {
+        payables::TfrmAPChequeNew run;
+        activate(&run);
+        run.findChild<QRadioButton*>(QStringLiteral("optSingleCheque"))->click();
+        leftClickEach(&run, {QStringLiteral("cboVendor"), QStringLiteral("cboCurrency")});
+        EXPECT_TRUE(run.isVisible());
+    }
+    {
+        // A payment posted, as AR > Payments > Post does.
+        const int posted = writeARPayment(sample_->db());
+        receivables::ARPaymentPostingRun(sample_->db()).run([](const QString&) { return false; });
+        ASSERT_EQ(firstValue(sample_->db(), R"(SELECT COUNT(*) FROM "ARPmt" WHERE "Posted" IS TRUE)").toInt(), 1);
+        auto* payment = new receivables::TfrmARPayment;
+        ASSERT_TRUE(payment->locatePayment(posted));
+        activate(payment);
+        leftClickEach(payment, {QStringLiteral("cboCustomer"), QStringLiteral("cboBank")});
+        EXPECT_TRUE(payment->isVisible());
+        payment->close();
     }
 }
 

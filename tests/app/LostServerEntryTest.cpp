@@ -189,28 +189,6 @@ void writeCheque(db::Database& db)
     insertRow(db, "APInvChq", {{"ChequeID", id}, {"Seq", 1}, {"APInvoiceID", invoice}, {"PaymentAmount", amount}});
 }
 
-// A payment of 1.00 towards the first invoice still owed.
-void writePayment(db::Database& db)
-{
-    const int invoice = firstValue(db, R"(SELECT MIN("ARInvoiceID") FROM "ARInv" WHERE "Owing" > 0)").toInt();
-    const int customer =
-        firstValue(db, QStringLiteral(R"(SELECT "CustomerID" FROM "ARInv" WHERE "ARInvoiceID" = %1)").arg(invoice)).toInt();
-    const int bank = firstValue(db, R"(SELECT MIN("BankID") FROM "Bank")").toInt();
-    const int id = nextId(db, "ARPmt", "PaymentID");
-    const QVariant amount = QVariant::fromValue(Money::fromCents(100));
-    insertRow(db, "ARPmt",
-              {{"PaymentID", id},
-               {"ChequeNo", QStringLiteral("P%1").arg(id)},
-               {"CustomerID", customer},
-               {"BankID", bank},
-               {"ChequeAmount", amount},
-               {"PaymentDate", clock().today()},
-               {"GLYear", clock().today().year()},
-               {"GLPeriod", clock().today().month()},
-               {"Posted", false}});
-    insertRow(db, "ARInvPmt", {{"PaymentID", id}, {"Seq", 1}, {"ARInvoiceID", invoice}, {"PaymentAmount", amount}});
-}
-
 // A receipt of one of the first item into the first warehouse.
 void writeReceipt(db::Database& db)
 {
@@ -300,7 +278,7 @@ QList<PostingCase> postingCases()
          "ARPmt",
          "PaymentID",
          {},
-         writePayment,
+         [](db::Database& db) { writeARPayment(db); },
          [](db::Database& db, Stepped stepped) {
              receivables::ARPaymentPostingRun run(db);
              return postInTwos<receivables::ARPaymentPostingRun, receivables::PmtPostingHooks>(run, stepped);

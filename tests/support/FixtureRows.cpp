@@ -1,7 +1,9 @@
 #include "support/FixtureRows.h"
 
 #include "ledger/GLAccountRules.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
+#include "platform/system/Clock.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 #include "platform/ui/WindowRegistry.h"
@@ -115,6 +117,28 @@ void HomeCurrencyTest::TearDown()
 {
     deleteOpenWindows();
     company_.reset();
+}
+
+int writeARPayment(db::Database& db)
+{
+    const int invoice = firstValue(db, R"(SELECT MIN("ARInvoiceID") FROM "ARInv" WHERE "Owing" > 0)").toInt();
+    const int customer =
+        firstValue(db, QStringLiteral(R"(SELECT "CustomerID" FROM "ARInv" WHERE "ARInvoiceID" = %1)").arg(invoice)).toInt();
+    const int bank = firstValue(db, R"(SELECT MIN("BankID") FROM "Bank")").toInt();
+    const int id = nextId(db, "ARPmt", "PaymentID");
+    const QVariant amount = QVariant::fromValue(Money::fromCents(100));
+    insertRow(db, "ARPmt",
+              {{"PaymentID", id},
+               {"ChequeNo", QStringLiteral("P%1").arg(id)},
+               {"CustomerID", customer},
+               {"BankID", bank},
+               {"ChequeAmount", amount},
+               {"PaymentDate", clock().today()},
+               {"GLYear", clock().today().year()},
+               {"GLPeriod", clock().today().month()},
+               {"Posted", false}});
+    insertRow(db, "ARInvPmt", {{"PaymentID", id}, {"Seq", 1}, {"ARInvoiceID", invoice}, {"PaymentAmount", amount}});
+    return id;
 }
 
 } // namespace kt7::test

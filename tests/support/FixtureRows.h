@@ -30,6 +30,9 @@ int countWhere(db::Database& db, const QString& table, const QString& field, con
 QVariant firstValue(db::Database& db, const QString& sql);
 // One past the highest `idField` of `table`.
 int nextId(db::Database& db, const QString& table, const QString& idField);
+// An unposted AR payment of 1.00 towards the first invoice still owed, from
+// the first bank, dated today; returns its PaymentID.
+int writeARPayment(db::Database& db);
 // Deletes every window a test left, the newest first.
 void deleteOpenWindows();
 

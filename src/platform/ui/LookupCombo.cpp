@@ -4,27 +4,59 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QWheelEvent>
+#include <memory>
 
 namespace kt7::ui {
 
 namespace {
 
-// The box's input a window watches its lookup combo for: keys and the focus.
+// The box's input a window watches its lookup combo for: every input a user
+// gives it, and the focus.
 bool isWatched(const QEvent* event)
 {
+    return lookup::isBoxInput(event) || event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+}
+
+// `event` as given at `to`'s own coordinates, where it was given at `from`'s.
+std::unique_ptr<QEvent> mapped(const QEvent* event, const QWidget* from, const QWidget* to)
+{
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        return true;
-    default:
-        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* m = static_cast<const QMouseEvent*>(event);
+        auto copy = std::make_unique<QMouseEvent>(m->type(), to->mapFrom(from, m->position()), m->scenePosition(), m->globalPosition(),
+                                                  m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
+        copy->setTimestamp(m->timestamp());
+        return copy;
+    }
+    case QEvent::Wheel: {
+        const auto* w = static_cast<const QWheelEvent*>(event);
+        auto copy = std::make_unique<QWheelEvent>(to->mapFrom(from, w->position()), w->globalPosition(), w->pixelDelta(), w->angleDelta(),
+                                                  w->buttons(), w->modifiers(), w->phase(), w->inverted(), w->source(), w->pointingDevice());
+        copy->setTimestamp(w->timestamp());
+        return copy;
+    }
+    case QEvent::ContextMenu: {
+        const auto* c = static_cast<const QContextMenuEvent*>(event);
+        return std::make_unique<QContextMenuEvent>(c->reason(), to->mapFrom(from, c->pos()), c->globalPos(), c->modifiers());
+    }
+    default: return nullptr; // keys: no place to map
     }
 }
 
 } // namespace
+
+// The box's input on its way to the combo's watchers, before the box takes it.
+struct LookupCombo::Relayed {
+    QEvent::Type type;
+    bool reached = false; // no watcher took it: it reached the combo
+};
 
 // Shows the box's input to the watchers a window installed on the lookup
 // combo before the box takes it, as if the combo were the box: a watcher that
@@ -37,25 +69,55 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (!isWatched(event) || combo_->forwarding_) return false;
+        if (!isWatched(event)) return false;
+        // New input: whatever the box left earlier has gone on its way.
+        if (lookup::isBoxInput(event)) combo_->left_.reset();
+        Relayed relayed{event->type()};
         const bool accepted = event->isAccepted();
-        const QEvent* outer = combo_->relayed_;
-        combo_->relayed_ = event;
-        combo_->reached_ = false;
-        QCoreApplication::sendEvent(combo_, event);
-        const bool taken = !combo_->reached_;
-        combo_->relayed_ = outer;
+        {
+            // Restored however the watchers end, a throw included.
+            const QScopedValueRollback<Relayed*> during(combo_->relaying_, &relayed);
+            event->accept();
+            QCoreApplication::sendEvent(combo_, event);
+        }
         event->setAccepted(accepted);
-        return taken;
+        return !relayed.reached;
     }
 
 private:
     LookupCombo* combo_;
 };
 
-LookupCombo::LookupCombo(QWidget* parent) : QWidget(parent), box_(new lookup::LookupBox(this))
+// First among the combo's watchers: input its box left, on its way up, is
+// carried past the combo (its watchers saw it before the box did) to the
+// window, and never back to the box.
+class LookupCombo::Gate : public QObject {
+public:
+    explicit Gate(LookupCombo* combo) : QObject(combo), combo_(combo) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (!combo_->left_ || *combo_->left_ != event->type()) return false;
+        combo_->left_.reset();
+        event->ignore();
+        return true;
+    }
+
+private:
+    LookupCombo* combo_;
+};
+
+LookupCombo::LookupCombo(QWidget* parent) : QWidget(parent)
 {
+    // Made once the combo's own members are, as the box's arrival is an event of the combo's.
+    box_ = new lookup::LookupBox(this);
+    gate_ = new Gate(this);
     box_->installEventFilter(new Relay(this));
+    box_->setWhenLeft([this](QEvent::Type type) {
+        left_ = type;
+        installEventFilter(gate_); // first, ahead of any watcher installed since
+    });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box_);
@@ -131,21 +193,21 @@ void LookupCombo::setMaxVisibleItems(int rows) { box_->setMaxVisibleItems(rows);
 
 bool LookupCombo::event(QEvent* event)
 {
-    if (event == relayed_) {
+    if (relaying_ && relaying_->type == event->type()) {
         // The box's own input, past the combo's watchers: the box takes it now.
-        reached_ = true;
+        relaying_->reached = true;
         event->accept();
         return true;
     }
     if (!lookup::isBoxInput(event)) return QWidget::event(event);
-    // Input the box left goes on up to the window; input given to the combo
-    // itself is the box's.
-    if (box_->takeLeft(event)) return QWidget::event(event);
-    forwarding_ = true;
-    QCoreApplication::sendEvent(box_, event);
-    forwarding_ = false;
-    event->accept();
-    return true;
+    left_.reset();
+    // Input given to the combo itself is its box's, taken once by the box;
+    // what the box leaves, and all input while greyed, goes on up from here.
+    if (!isEnabled()) return QWidget::event(event);
+    const std::unique_ptr<QEvent> inBox = mapped(event, this, box_);
+    const bool taken = box_->takeInput(inBox ? inBox.get() : event);
+    event->setAccepted(taken);
+    return taken;
 }
 
 bool movesInClosedCombo(int key) { return lookup::movesTheChoice(key); }

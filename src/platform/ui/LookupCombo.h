@@ -42,6 +42,7 @@
 #include "platform/ui/LookupSource.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QWidget>
 #include <optional>
 
@@ -145,7 +146,8 @@ signals:
     void choiceChanged(const QVariant& key);
 
 protected:
-    // Keys and clicks given to the combo go to its box.
+    // Input given to the combo goes to its box; what the box leaves goes on
+    // up to the window, never back to the box.
     bool event(QEvent* event) override;
 
 private:
@@ -155,14 +157,15 @@ private:
     friend void whenLookupFilled(LookupCombo*, std::function<void()>);
     friend void refillLookup(LookupCombo*);
 
-    lookup::LookupBox* box_;
+    lookup::LookupBox* box_ = nullptr;
+    class Gate;
+    Gate* gate_ = nullptr;
     QVariant said_; // the choice last said by choiceChanged
-    // The box's input shown to the combo's own watchers first (relayed_),
-    // whether it reached the combo past them (reached_), and input given to
-    // the combo on its way to the box (forwarding_).
-    const QEvent* relayed_ = nullptr;
-    bool reached_ = false;
-    bool forwarding_ = false;
+    // The box's input being shown to the combo's own watchers, and the type
+    // of an input the box left, on its way up past the combo.
+    struct Relayed;
+    Relayed* relaying_ = nullptr;
+    std::optional<QEvent::Type> left_;
 };
 
 } // namespace kt7::ui

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -39,6 +40,7 @@ bool isBoxInput(const QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
+    case QEvent::ContextMenu:
         return true;
     default:
         return false;
@@ -149,26 +151,37 @@ bool LookupBox::event(QEvent* event)
         if (!name.isEmpty() && accessibleName() != name) setAccessibleName(name);
     }
     const bool done = QComboBox::event(event);
-    if (isBoxInput(event)) left_ = event->isAccepted() ? nullptr : event;
+    // Input the box leaves (a button it has no use for, any input while
+    // greyed) goes on up: Qt carries it to the combo and the window.
+    if (isBoxInput(event) && !(done && event->isAccepted()) && !takingInput_ && whenLeft_) whenLeft_(event->type());
     return done;
+}
+
+bool LookupBox::takeInput(QEvent* event)
+{
+    const QScopedValueRollback<bool> taking(takingInput_, true);
+    event->accept();
+    const bool done = this->event(event);
+    return done && event->isAccepted();
 }
 
 void LookupBox::focusInEvent(QFocusEvent* event)
 {
     // A new stay of the focus begins, unless it is only coming back from the combo's own list.
-    if (event->reason() != Qt::PopupFocusReason) fresh_ = false;
+    if (event->reason() != Qt::PopupFocusReason) fresh_ = typingRefused_ = false;
     QComboBox::focusInEvent(event);
 }
 
 void LookupBox::mousePressEvent(QMouseEvent* event)
 {
-    if (!fresh_) refill();
+    // The left button opens the list; the others do nothing in a combo.
+    if (!fresh_ && event->button() == Qt::LeftButton) refill();
     QComboBox::mousePressEvent(event);
 }
 
 void LookupBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!fresh_) refill();
+    if (!fresh_ && event->button() == Qt::LeftButton) refill();
     QComboBox::mouseDoubleClickEvent(event);
 }
 
@@ -183,15 +196,40 @@ void LookupBox::wheelEvent(QWheelEvent* event)
 
 void LookupBox::keyPressEvent(QKeyEvent* k)
 {
-    if (!fresh_ && opensOrChooses(k)) refill();
-    if (!(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
-        if (k->key() == Qt::Key_Delete && noneByDelete()) {
+    const Qt::KeyboardModifiers mods = k->modifiers();
+    const bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier;
+    // With Ctrl, the keys that move the choice move it as they do without it
+    // (Home and End to the table's ends); other Ctrl keys are the window's.
+    if (ctrl && !alt && !movesTheChoice(k->key())) {
+        k->ignore();
+        return;
+    }
+    if (!fresh_ && opensOrChooses(k)) {
+        // A name typed on while a read of it failed was told once: the rest
+        // of it is not read letter by letter, each failing again.
+        const bool typing = !movesTheChoice(k->key()) && !k->text().isEmpty() && k->text().at(0).isPrint();
+        const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
+        if (typing && typingRefused_ && goesOn) {
+            typedAt_.start();
+            return;
+        }
+        typingRefused_ = false;
+        try {
+            refill();
+        } catch (...) {
+            typingRefused_ = typing;
+            if (typing) typedAt_.start();
+            throw;
+        }
+    }
+    if (!alt) {
+        if (k->key() == Qt::Key_Delete && !ctrl && noneByDelete()) {
             // Delete gives the choice up: "none".
             chooseNone();
             emit taken();
             return;
         }
-        if (moveInClosedCombo(k->key()) || typedIntoClosedCombo(k)) return;
+        if (moveInClosedCombo(k->key()) || (!ctrl && typedIntoClosedCombo(k))) return;
     }
     QComboBox::keyPressEvent(k);
 }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <functional>
 
@@ -14,7 +15,8 @@ class QAbstractItemView;
 
 namespace kt7::ui::lookup {
 
-// The input a user gives the box: keys, clicks and the wheel.
+// The input a user gives the box: keys, any button's press, release and
+// double click, the wheel and a context-menu request.
 bool isBoxInput(const QEvent* event);
 // The keys that move the choice of the closed box: Up, Down, Page Up, Page
 // Down, Home, End.
@@ -49,14 +51,13 @@ public:
     // Shows the list as a table of the rows' columns.
     void showColumns(int firstColumnWidth, int listWidth, bool lines);
 
-    // Whether `event` is one the box left to its window (a key it does not
-    // take, on its way up through the lookup combo); asked once, as it passes.
-    bool takeLeft(const QEvent* event)
-    {
-        const bool left = event == left_;
-        if (left) left_ = nullptr;
-        return left;
-    }
+    // Runs `left` with the type of an input the box leaves, just before Qt
+    // carries it on up to the lookup combo and the window.
+    void setWhenLeft(std::function<void(QEvent::Type)> left) { whenLeft_ = std::move(left); }
+    // Takes input given to the lookup combo itself (`event`, in the box's own
+    // coordinates): the box's own handlers, once, without its watchers and
+    // without passing it up. True when the box took it.
+    bool takeInput(QEvent* event);
 
 signals:
     // The user took a row (or "none"), the rows settled around it.
@@ -88,7 +89,9 @@ private:
     bool fresh_ = false;           // refilled since the focus entered the combo
     bool jumping_ = false;         // the list's rows being replaced by a drag to an end
     std::optional<bool> noneByDelete_; // unset: as the empty row says
-    const QEvent* left_ = nullptr; // the last input event the box did not take
+    std::function<void(QEvent::Type)> whenLeft_;
+    bool takingInput_ = false; // input given to the combo: nothing is passed up from the box
+    bool typingRefused_ = false; // a read failed on a letter of the typing going on
 };
 
 } // namespace kt7::ui::lookup
