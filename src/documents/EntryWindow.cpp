@@ -28,11 +28,13 @@ void serveEntryEscape(QWidget* window) { ui::serveEditEscape(window); }
 
 bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window, const std::function<void()>& reshow)
 {
-    std::optional<Decision> d; // stays empty when the lock was given up
+    std::optional<Decision> d; // stays empty when the lock was given up, or the change failed and said why
     shell::runEdit(table, [&] { d = beginChange(); });
     const bool ok = d && ui::accept(*d, window);
-    if (!ok) reshow();
-    return ok;
+    if (ok) return true;
+    // Refused or failed, as was said: the document shown again.
+    ui::showAgainQuietly(reshow);
+    return false;
 }
 
 std::optional<int> periodFromEdit(const QLineEdit* edit, const QString& field, QWidget* window)

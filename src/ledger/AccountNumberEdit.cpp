@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace kt7::ledger {
@@ -50,7 +51,8 @@ AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
     ui::limitToWidth(edit, 10);
     combo = new ui::LookupCombo(this);
     combo->setObjectName(QStringLiteral("cboAccountName"));
-    ui::fillLookup(combo, *db_, database::lookups::accounts());
+    // The names, each account's number beside (read back when a read fails).
+    ui::fillLookup(combo, *db_, database::lookups::accountsWithNumber());
     combo->chooseNone();
     button = new QToolButton(this);
     button->setObjectName(QStringLiteral("btnGLAccount"));
@@ -108,34 +110,48 @@ void AccountNumberEdit::refresh() { fill(true); }
 
 void AccountNumberEdit::fill(bool keepTyping)
 {
-    refreshing_ = true;
+    // The program's own choice in the combo is no user's: held off however
+    // this ends, a failed read included.
+    const QScopedValueRollback<bool> holding(refreshing_, true);
     const QVariant id = read_ ? read_() : QVariant();
+    const QVariant key = id.isNull() || id.toInt() == 0 ? QVariant() : QVariant(id.toInt());
     const QVariant record = row_ ? row_() : QVariant();
     // A number typed and not yet taken stays while the same record is shown:
     // it is read when the edit is left or by OK. Another record shows its own.
-    if (!(keepTyping && edit->isModified() && record == shownRow_)) edit->setText(numberOf(id));
-    shownRow_ = record;
-    // The account's row read afresh around it; no account reads nothing.
-    combo->chooseKey(id.isNull() ? QVariant() : QVariant(id.toInt()));
-    refreshing_ = false;
+    const bool keep = keepTyping && edit->isModified() && record == shownRow_;
+    try {
+        if (!keep) edit->setText(numberOf(id));
+        shownRow_ = record;
+        // The account's row read afresh around it; no account reads nothing.
+        combo->chooseKey(key);
+    } catch (...) {
+        // The read failed (the server gone): the account shown again from the
+        // rows the combo holds (its number beside its name), reading nothing.
+        const bool held = combo->putBack(key);
+        if (!keep && held) edit->setText(key.isNull() ? QString() : combo->textOfKey(key, 1));
+        throw;
+    }
 }
 
 bool AccountNumberEdit::write(const QVariant& id)
 {
     // Whatever becomes of the writing, the edit and the combo show the
-    // record's account again.
+    // record's account again. Where the writing was refused or failed, that
+    // was said once: a read failing with it (the server gone) is not said
+    // again, the account shown from what the combo holds.
+    const auto showAgain = [this] { ui::showAgainQuietly([this] { fill(false); }); };
     try {
         if (!id.isNull()) checkAccountExists(*db_, id.toInt());
-        const bool ok = write_ && write_(id);
-        fill(false);
-        return ok;
-    } catch (...) {
-        try {
-            fill(false);
-        } catch (...) {
+        if (!write_ || !write_(id)) {
+            showAgain();
+            return false;
         }
+    } catch (...) {
+        showAgain();
         throw;
     }
+    fill(false);
+    return true;
 }
 
 void AccountNumberEdit::editExit()

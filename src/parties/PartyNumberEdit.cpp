@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace kt7::parties {
@@ -77,34 +78,48 @@ QString PartyNumberEdit::numberOf(const QVariant& partyId) const
 
 void PartyNumberEdit::refresh()
 {
-    refreshing_ = true;
+    // The program's own choice in the combo is no user's: held off however
+    // this ends, a failed read included.
+    const QScopedValueRollback<bool> holding(refreshing_, true);
     const QVariant id = read_ ? read_() : QVariant();
-    shown_ = numberOf(id);
-    edit->setText(shown_);
-    // The party's row read afresh around it; no party reads nothing.
-    combo->chooseKey(id.isNull() ? QVariant() : QVariant(id.toInt()));
-    refreshing_ = false;
+    const QVariant key = id.isNull() || id.toInt() == 0 ? QVariant() : QVariant(id.toInt());
+    try {
+        shown_ = numberOf(id);
+        edit->setText(shown_);
+        // The party's row read afresh around it; no party reads nothing.
+        combo->chooseKey(key);
+    } catch (...) {
+        // The read failed (the server gone): the party shown again from the
+        // rows the combo holds, reading nothing.
+        if (combo->putBack(key) && !key.isNull()) shown_ = combo->textOfKey(key, 1);
+        else if (key.isNull()) shown_.clear();
+        edit->setText(shown_);
+        throw;
+    }
 }
 
 bool PartyNumberEdit::write(const QVariant& id)
 {
     // Whatever becomes of the writing, the edit and the combo show the
-    // document's party again.
+    // document's party again. Where the writing was refused or failed, that
+    // was said once: a read failing with it (the server gone) is not said
+    // again, the party shown from what the combo holds.
+    const auto showAgain = [this] { ui::showAgainQuietly([this] { refresh(); }); };
     try {
         if (!id.isNull() && id.toInt() != 0 && !ui::accept(mayChoose(*db_, id.toInt(), allowSuspended_), this)) {
-            refresh(); // the document keeps its party
+            showAgain(); // the document keeps its party
             return false;
         }
-        const bool ok = write_ && write_(id);
-        refresh();
-        return ok;
-    } catch (...) {
-        try {
-            refresh();
-        } catch (...) {
+        if (!write_ || !write_(id)) {
+            showAgain();
+            return false;
         }
+    } catch (...) {
+        showAgain();
         throw;
     }
+    refresh();
+    return true;
 }
 
 void PartyNumberEdit::openLookup(QChar key)

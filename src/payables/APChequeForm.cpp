@@ -212,7 +212,8 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
                           } catch (const std::exception& e) {
                               ui::showFailure(e);
                           }
-                          showCheque();
+                          if (ok) showCheque();
+                          else ui::showAgainQuietly([this] { showCheque(); });
                           return ok;
                       });
     connect(editVendor_, &VendorNumberEdit::enterWithVendor, this, [this] { editChequeNo_->setFocus(); });

@@ -241,7 +241,8 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
                              if (!gate()) return;
                              ok = accept(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
                          });
-                         showHeader();
+                         if (ok) showHeader();
+                         else ui::showAgainQuietly([this] { showHeader(); });
                          return ok;
                      });
     connect(editVendor, &VendorNumberEdit::enterWithVendor, this, [this] { editInvoiceNo->setFocus(); });

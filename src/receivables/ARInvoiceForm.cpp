@@ -258,7 +258,8 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
                        if (!gate()) return false;
                        const std::optional<int> c = id.isNull() || !id.isValid() ? std::nullopt : std::optional<int>(id.toInt());
                        const bool ok = accept(entry_->setCustomer(c));
-                       showHeader();
+                       if (ok) showHeader();
+                       else ui::showAgainQuietly([this] { showHeader(); });
                        return ok;
                    });
     connect(customer, &CustomerNumberEdit::enterWithCustomer, this, [this] { editInvoiceDate->setFocus(); });

@@ -247,7 +247,8 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
                     [this](const QVariant& id) -> bool {
                         const std::optional<int> c = id.isNull() || !id.isValid() ? std::nullopt : std::optional<int>(id.toInt());
                         const bool ok = gate() && apply(entry_->setCustomer(c));
-                        showPayment();
+                        if (ok) showPayment();
+                        else ui::showAgainQuietly([this] { showPayment(); });
                         return ok;
                     });
     // The cheque number, the amount, the period and the year go into the

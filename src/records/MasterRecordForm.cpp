@@ -67,7 +67,7 @@ bool MasterRecordForm::enterEdit()
     if (table_->state() == db::Table::State::Edit || table_->state() == db::Table::State::Insert) return true;
     const bool ok = shell::runEdit(
         dataset_, [this] { table_->edit(); }, [this] { table_->refresh(); });
-    if (!ok) loadControls(); // the row stays as it was
+    if (!ok) ui::showAgainQuietly([this] { loadControls(); }); // the row stays as it was
     return ok;
 }
 

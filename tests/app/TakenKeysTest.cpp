@@ -10,6 +10,7 @@
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
 #include "support/LookupChoice.h"
+#include "support/OwnPgCluster.h"
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
@@ -40,6 +41,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kt7::test {
 namespace {
@@ -69,7 +71,11 @@ protected:
     void SetUp() override
     {
         KT7_SKIP_WITHOUT_PG(GetParam());
-        sample_ = std::make_unique<SampleCompanyFixture>(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
+        setUpOn(std::make_unique<SampleCompanyFixture>(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam()));
+    }
+    void setUpOn(std::unique_ptr<SampleCompanyFixture> sample)
+    {
+        sample_ = std::move(sample);
         main_ = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
         bank_ = firstValue(db(), R"(SELECT MIN("BankID") FROM "Bank")").toInt();
         currency_ = firstValue(db(), R"(SELECT MIN("CurrencyID") FROM "Currency")").toInt();
@@ -399,6 +405,87 @@ TEST_P(TakenKeysTest, ALetterAfterTheChosenRowWasDeletedElsewhereTakesTheRowItNa
             EXPECT_EQ(prompt.seenTexts(), QStringList()) << "OK says nothing";
             EXPECT_EQ(f.saved(), 52002);
         }
+        delete window.data();
+    }
+}
+
+// The field's number edit beside the combo: a party's number, or an account's.
+QString numberShown(ui::LookupCombo* combo)
+{
+    if (auto* party = qobject_cast<parties::PartyNumberEdit*>(combo->parentWidget())) return party->edit->text();
+    if (auto* account = qobject_cast<ledger::AccountNumberEdit*>(combo->parentWidget())) return account->edit->text();
+    return {};
+}
+
+// The sample on a server of the test's own, which the test stops and starts.
+class LostServerKeysTest : public TakenKeysTest {
+protected:
+    void SetUp() override
+    {
+        if (!pgAvailable()) GTEST_SKIP() << pgMissingMessage();
+        cluster_.emplace();
+        ASSERT_TRUE(cluster_->ok()) << cluster_->log().toStdString();
+        setUpOn(std::make_unique<SampleCompanyFixture>(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"),
+                                                       cluster_->location(uniqueDbName())));
+    }
+    void TearDown() override
+    {
+        if (cluster_) cluster_->resume();
+        TakenKeysTest::TearDown();
+        cluster_.reset();
+    }
+    std::optional<OwnPgCluster> cluster_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Server, LostServerKeysTest, ::testing::Values(db::Engine::PostgreSQL), engineName);
+
+// Delete while the server is stopped fails once, and the field's edit and
+// combo show the field's own value again; once the server is back, the row a
+// user takes is the row the field holds and its OK saves: the field is not
+// left deaf by the failed read.
+TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
+{
+    for (const Field& f : fields()) {
+        SCOPED_TRACE(f.what);
+        QPointer<QWidget> window = f.open();
+        ASSERT_TRUE(window);
+        activate(window);
+        ui::LookupCombo* combo = f.combo(window);
+        const int own = f.held(window);
+        ASSERT_NE(own, 0);
+        ASSERT_EQ(combo->chosenKey().toInt(), own);
+        const QString number = numberShown(combo);
+        ASSERT_FALSE(number.isEmpty());
+        // A click in the combo and Esc: its rows read while the server runs.
+        visit(combo);
+        QTest::keyClick(combo, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->popupShown(); }));
+        QTest::keyClick(boxOf(combo)->view(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return !combo->popupShown(); }));
+
+        ASSERT_TRUE(cluster_->halt());
+        {
+            ScriptedPrompt prompt;
+            prompt.answerAnyWith(ui::OK);
+            QTest::keyClick(combo, Qt::Key_Delete);
+            EXPECT_EQ(prompt.seen().size(), 1) << "one failure, one message: " << prompt.seenTexts().join(" | ").toStdString();
+        }
+        EXPECT_EQ(combo->chosenKey().toInt(), own) << "the combo shows " << combo->currentText().toStdString();
+        EXPECT_EQ(numberShown(combo), number);
+        EXPECT_EQ(f.held(window), own);
+        ASSERT_TRUE(cluster_->resume());
+
+        ScriptedPrompt prompt; // nothing more is said
+        visit(combo);
+        QTest::keyClick(combo, Qt::Key_Down);
+        const int taken = combo->chosenKey().toInt();
+        EXPECT_NE(taken, own);
+        EXPECT_EQ(f.held(window), taken) << "the field holds the row taken";
+        if (f.ok) {
+            f.ok(window);
+            EXPECT_EQ(f.saved(), taken) << "OK saves the row taken";
+        }
+        EXPECT_EQ(prompt.seenTexts(), QStringList());
         delete window.data();
     }
 }

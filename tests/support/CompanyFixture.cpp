@@ -15,6 +15,11 @@ TempCompany::TempCompany(db::Engine engine)
     database::setCurrentCompany(database::createCompanyTables(loc_));
 }
 
+TempCompany::TempCompany(const db::CompanyLocation& location) : loc_(location)
+{
+    database::setCurrentCompany(database::createCompanyTables(loc_));
+}
+
 TempCompany::~TempCompany()
 {
     database::setCurrentCompany(nullptr);

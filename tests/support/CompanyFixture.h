@@ -17,6 +17,8 @@ public:
     TempCompany();
     // A company on the engine given; PostgreSQL needs pgAvailable().
     explicit TempCompany(db::Engine engine);
+    // A company at `location` (a database on a cluster of the test's own).
+    explicit TempCompany(const db::CompanyLocation& location);
     ~TempCompany();
 
     db::Database& db() { return *database::currentCompany(); }

@@ -5,11 +5,21 @@
 namespace kt7::test {
 
 SampleCompanyFixture::SampleCompanyFixture(QDate today, const QString& country, db::Engine engine)
+    : SampleCompanyFixture(today, country, [engine](std::optional<TempCompany>& company) { company.emplace(engine); })
+{
+}
+
+SampleCompanyFixture::SampleCompanyFixture(QDate today, const QString& country, const db::CompanyLocation& location)
+    : SampleCompanyFixture(today, country, [&location](std::optional<TempCompany>& company) { company.emplace(location); })
+{
+}
+
+SampleCompanyFixture::SampleCompanyFixture(QDate today, const QString& country, const std::function<void(std::optional<TempCompany>&)>& make)
     : clock_(today), previousClock_(&kt7::clock()), variant_(sample::sampleVariantForCountry(country))
 {
     kt7::setClock(&clock_);
     try {
-        company_.emplace(engine);
+        make(company_);
         sample::CreateSampleData(company_->db(), country);
     } catch (...) {
         company_.reset();

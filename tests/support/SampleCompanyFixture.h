@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kt7::test {
@@ -24,6 +25,8 @@ public:
 
     explicit SampleCompanyFixture(QDate today = defaultToday(), const QString& country = QStringLiteral("Canada"),
                                   db::Engine engine = db::Engine::SQLite);
+    // The sample at `location` (a database on a cluster of the test's own).
+    SampleCompanyFixture(QDate today, const QString& country, const db::CompanyLocation& location);
     ~SampleCompanyFixture();
     SampleCompanyFixture(const SampleCompanyFixture&) = delete;
     SampleCompanyFixture& operator=(const SampleCompanyFixture&) = delete;
@@ -37,6 +40,7 @@ public:
     QString companyName() const;
 
 private:
+    SampleCompanyFixture(QDate today, const QString& country, const std::function<void(std::optional<TempCompany>&)>& make);
     FixedClock clock_;
     Clock* previousClock_;
     sample::SampleVariant variant_;

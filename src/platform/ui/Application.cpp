@@ -33,4 +33,12 @@ void showFailure(const std::exception& e)
     messageBox(QString::fromUtf8(e.what()), appTitle(), OK, Icon::Error);
 }
 
+void showAgainQuietly(const std::function<void()>& show)
+{
+    try {
+        show();
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace kt7::ui

@@ -4,6 +4,7 @@
 // application title, as the default handler of the program, and carries on;
 // names every window's inputs after their labels as the window is shown.
 #include <QApplication>
+#include <functional>
 
 namespace kt7::ui {
 
@@ -16,5 +17,10 @@ public:
 // Shows the failure the way the default handler does (used by notify and by
 // callers that catch at a boundary of their own).
 void showFailure(const std::exception& e);
+
+// Shows a window's data again after a refusal or a failure that was said:
+// the showing failing with it (the server gone) is the same failure, and is
+// not said a second time.
+void showAgainQuietly(const std::function<void()>& show);
 
 } // namespace kt7::ui

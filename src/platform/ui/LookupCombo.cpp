@@ -151,6 +151,8 @@ bool LookupCombo::chooseByText(int column, const QString& text)
 
 void LookupCombo::chooseNone() { box_->chooseNone(); }
 
+bool LookupCombo::putBack(const QVariant& key) { return box_->chooseHeld(key); }
+
 bool LookupCombo::noneChosen() const
 {
     const QVariant key = chosenKey();

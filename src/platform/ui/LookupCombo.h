@@ -102,6 +102,12 @@ public:
     bool chooseByText(int column, const QString& text);
     // Chooses "none": the empty row when the combo has one, else no row.
     void chooseNone();
+    // Puts the choice back on the row of `key` among the rows the combo
+    // holds, reading nothing: the way back to a field's own value when a
+    // read or a write failed (the server gone). "None" for a key that names
+    // no row; "none" and false when the combo does not hold the row, so that
+    // it never goes on showing a row the field does not hold.
+    bool putBack(const QVariant& key);
     // Whether "none" is chosen: the empty row, or no row at all.
     bool noneChosen() const;
     // Whether "none" is a row of its own (an EmptyFirst given to fillLookup).

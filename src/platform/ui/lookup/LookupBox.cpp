@@ -121,6 +121,17 @@ void LookupBox::chooseNone()
     setCurrentIndex(-1);
 }
 
+bool LookupBox::chooseHeld(const QVariant& key)
+{
+    const int row = namesNoRow(key) || model_->isEmptyKey(key) ? -1 : model_->heldRow(key);
+    if (row < 0) {
+        chooseNone();
+        return namesNoRow(key) || model_->isEmptyKey(key);
+    }
+    setCurrentIndex(row);
+    return true;
+}
+
 void LookupBox::closeListChoosingHighlighted()
 {
     if (!view() || !view()->isVisible()) return;

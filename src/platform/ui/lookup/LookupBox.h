@@ -46,6 +46,9 @@ public:
     // when a row holding the key is chosen.
     bool chooseKey(const QVariant& key, bool fresh);
     void chooseNone();
+    // Chooses the row of `key` among the rows held, reading nothing ("none"
+    // for a key that names no row); "none" and false when none holds it.
+    bool chooseHeld(const QVariant& key);
     // Closes the list, choosing the row highlighted in it.
     void closeListChoosingHighlighted();
     // Shows the list as a table of the rows' columns.
