@@ -324,6 +324,55 @@ TEST_P(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
         UserError);
 }
 
+// An account taken in the combo that the record cannot take (its writing
+// fails, the server gone; or the account was deleted at another workstation
+// since the combo read it) is refused once, and the edit and the combo show
+// the record's own account again.
+TEST_P(AccountFormTest, ARefusedAccountShowsTheRecordsOwnAgain)
+{
+    const int cash = addAccount(db(), "1000", "Cash", 1);
+    const int bank = addAccount(db(), "1100", "Bank", 1);
+    const int petty = addAccount(db(), "1050", "Petty Cash", 1);
+    const QString lost = QStringLiteral("The connection to the database server was lost:");
+    const struct {
+        const char* what;
+        bool failing;      // the record's writing fails
+        int taken;         // the account taken in the combo
+        bool goneMeanwhile; // deleted at another workstation once the combo has read it
+        QString said;
+    } cases[] = {
+        {"the writing fails, Bank taken", true, bank, false, lost},
+        {"Petty Cash deleted elsewhere, then taken", false, petty, true, QStringLiteral("GL Account not found")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariant value = cash;
+        ledger::AccountNumberEdit edit;
+        edit.bind([&] { return value; },
+                  [&](const QVariant& v) {
+                      if (c.failing) throw std::runtime_error(lost.toStdString());
+                      value = v;
+                      return true;
+                  });
+        ASSERT_EQ(edit.combo->currentText(), "Cash");
+        ASSERT_NE(test::boxOf(edit.combo)->findData(c.taken), -1) << "the combo holds the row";
+        if (c.goneMeanwhile) {
+            auto other = database::openCompanyDatabase(company().location());
+            db::Query q(*other);
+            q.lines() << R"(DELETE FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+            q.bind("id", c.taken);
+            ASSERT_EQ(q.exec(), 1);
+        }
+        ScriptedPrompt prompt;
+        prompt.expect(c.said);
+        test::chooseRow(edit.combo, test::boxOf(edit.combo)->findData(c.taken), true);
+        EXPECT_EQ(edit.combo->chosenKey(), QVariant(cash));
+        EXPECT_EQ(edit.combo->currentText(), "Cash");
+        EXPECT_EQ(edit.edit->text(), "1000");
+        EXPECT_EQ(value, QVariant(cash));
+    }
+}
+
 // An account renamed at another workstation shows its new name beside its
 // number when the field is shown again.
 TEST_P(AccountFormTest, AnAccountRenamedElsewhereShowsItsNewNameWhenShownAgain)

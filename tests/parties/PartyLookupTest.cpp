@@ -7,6 +7,7 @@
 #include "PartyFixture.h"
 #include "support/LookupChoice.h"
 #include "support/ModalSteps.h"
+#include "support/ScriptedPrompt.h"
 
 #include "database/CompanyDatabase.h"
 #include "parties/PartyNumberEdit.h"
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 
 namespace kt7::test {
@@ -335,6 +337,59 @@ TEST_P(PartyLookupTest, DocumentWithoutAPartyShowsNoneBesideItsEmptyNumber)
     QTest::keyClick(number, Qt::Key_Delete);
     EXPECT_EQ(number->text().toStdString(), "");
     EXPECT_EQ(name->currentText().toStdString(), "") << "the party cleared";
+}
+
+// A document on "bolt works" whose writing fails (the server gone, say): a
+// row clicked in the open list, Up, or Delete in the combo says so once, and
+// the edit and the combo show the document's party again. With a writing that
+// works, Delete in the combo gives the document no party: none, not 0.
+TEST_P(PartyLookupTest, AFailedWritingShowsTheDocumentsPartyAgainAndDeleteGivesNone)
+{
+    const QString lost = QStringLiteral("The connection to the database server was lost:");
+    QVariant partyId = 10004; // the document's field
+    bool failing = true;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    parties::PartyNumberEdit* edit = p().newEdit(&window);
+    layout->addWidget(edit);
+    edit->bind([&] { return partyId; },
+               [&](const QVariant& id) {
+                   if (failing) throw std::runtime_error(lost.toStdString());
+                   partyId = id;
+                   return true;
+               });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(edit->combo->currentText(), "bolt works");
+
+    const struct {
+        const char* way;
+        std::function<void()> take;
+    } ways[] = {
+        {"a row clicked in the open list", [&] { test::chooseText(edit->combo, "A_B Company", true); }},
+        {"Up", [&] { QTest::keyClick(edit->combo, Qt::Key_Up); }},
+        {"Delete", [&] { QTest::keyClick(edit->combo, Qt::Key_Delete); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        edit->combo->setFocus();
+        ScriptedPrompt prompt;
+        prompt.expect(lost);
+        w.take();
+        EXPECT_EQ(edit->combo->chosenKey(), QVariant(10004));
+        EXPECT_EQ(edit->combo->currentText(), "bolt works");
+        EXPECT_EQ(edit->edit->text(), "B100");
+        EXPECT_EQ(partyId, QVariant(10004));
+    }
+
+    failing = false;
+    ScriptedPrompt quiet; // nothing to say
+    edit->combo->setFocus();
+    QTest::keyClick(edit->combo, Qt::Key_Delete);
+    EXPECT_FALSE(partyId.isValid()) << "no party, not party " << partyId.toString().toStdString();
+    EXPECT_TRUE(edit->combo->noneChosen());
+    EXPECT_EQ(edit->edit->text(), "");
 }
 
 KT7_BOTH_PARTIES(PartyLookupTest);
