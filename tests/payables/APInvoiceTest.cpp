@@ -1066,6 +1066,8 @@ TEST_P(APInvoiceWindowsTest, ListViewsDeleteChequesFindAndPrint)
     EXPECT_FALSE(findBy("ACME", "U1", "Invoice 'U1' not found for 'Acme Supplies'"));
     EXPECT_EQ(list->tblAPInv->asInteger("APInvoiceID"), 2) << "the list does not move";
     EXPECT_FALSE(findBy("NONE", "U1", "Vendor no. 'NONE' not found"));
+    // Typed on past a vendor's number ("ACME", then "X"): no vendor, not Acme.
+    EXPECT_FALSE(findBy("ACMEX", {}, "Vendor no. 'ACMEX' not found"));
     EXPECT_FALSE(findBy("ACME", {}, "No invoices found for 'Acme Supplies'"));
     list->setView(true, false, {});
     EXPECT_TRUE(findBy({}, "P0"));
