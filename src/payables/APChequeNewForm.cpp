@@ -126,6 +126,8 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     db::Database& db = database::company();
     ui::fillLookup(cboCurrency_, db, database::lookups::currencies(), ui::EmptyFirst{});
     ui::fillLookup(cboVendor_, db, database::lookups::vendors(), ui::EmptyFirst{});
+    // A run pays in one currency, so Delete keeps it; no vendor is every vendor.
+    cboCurrency_->setNoneByDelete(false);
     // Dates show as "15 Mar 08" and are typed in the locale's order with a
     // two-digit year; the year shows four digits and is typed as two.
     editDueDate_->setCalendarCaption(QStringLiteral("Due Date"));

@@ -300,6 +300,49 @@ TEST_P(GLHistoryTest, FilterDialogRefusesTextThatIsNoNumber)
     EXPECT_EQ(window->windowTitle(), "GL History (Filtered)");
 }
 
+// The account and the type never stand together: an account taken in the
+// combo clears the type, while giving the account up (Delete, or Home or Up
+// onto the empty row) leaves a chosen type alone, clearing the account's
+// number beside the combo.
+TEST_P(GLHistoryTest, GivingTheAccountUpKeepsTheTypeAndTakingOneClearsIt)
+{
+    window->show();
+    TfrmGLHistoryFilter* f = TfrmGLHistoryFilter::instance();
+    struct Case {
+        const char* name;
+        int typeDowns;       // Down keys in the type combo (1: Asset)
+        QList<Qt::Key> keys; // in the account combo
+        int type;            // the type left
+        const char* number;  // the account edit's text left ("5000": rent chosen)
+        QList<int> ids;      // the rows OK shows
+    };
+    const QList<Case> cases = {
+        {"type, then Delete", 1, {Qt::Key_Delete}, 1, "", {6, 4, 1, 8}},
+        {"type, then Home", 1, {Qt::Key_Home}, 1, "", {6, 4, 1, 8}},
+        {"type, then Up", 1, {Qt::Key_Up}, 1, "", {6, 4, 1, 8}},
+        {"type, then an account", 1, {Qt::Key_Down, Qt::Key_Down}, 0, "5000", {5, 3, 7}},
+        {"an account, then Delete", 0, {Qt::Key_Down, Qt::Key_Delete}, 0, "", {6, 5, 4, 3, 2, 1, 8, 7}},
+        {"an account, then Up onto the empty row", 0, {Qt::Key_Down, Qt::Key_Up}, 0, "", {6, 5, 4, 3, 2, 1, 8, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->btnResetClick();
+        f->prepareFor(window);
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        f->cboAccountType->setFocus();
+        for (int i = 0; i < c.typeDowns; ++i) QTest::keyClick(f->cboAccountType, Qt::Key_Down);
+        f->cboGLAccount->setFocus();
+        for (Qt::Key key : c.keys) QTest::keyClick(f->cboGLAccount, key);
+        EXPECT_EQ(f->cboAccountType->currentIndex(), c.type);
+        EXPECT_EQ(f->editGLAccount->text(), c.number);
+        EXPECT_EQ(f->GetGLAccountID(), *c.number ? rent : 0);
+        f->btnOKClick();
+        EXPECT_EQ(shown(), c.ids);
+    }
+}
+
 TEST_P(GLHistoryTest, JVDrillDownOpensTheVoucherBehindTheRow)
 {
     struct Case {

@@ -4,6 +4,7 @@
 // budget browser's commands.
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
+#include "support/LookupChoice.h"
 #include "support/ScriptedPrompt.h"
 
 #include "ledger/GLAccountsForm.h"
@@ -789,6 +790,36 @@ TEST_P(GLTotalsTest, DeleteInASubaccountGivesItUpInTheBudget)
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(q.value(0).isNull()) << "saved with sub-account " << q.value(0).toInt();
     EXPECT_FALSE(q.next());
+}
+
+// The account number beside the combo follows the account taken in it, or
+// given up by Delete.
+TEST_P(GLTotalsTest, BudgetAccountNumberFollowsTheCombo)
+{
+    auto* f = new TfrmGLBudgetAccount(db());
+    const QPointer<TfrmGLBudgetAccount> open(f);
+    const auto closeAtEnd = qScopeGuard([open] { delete open.data(); });
+    f->newBudget(cash);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_EQ(f->editGLAccount->text(), "1000");
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        const char* number;
+        int account;
+    } cases[] = {
+        {"Prepaid taken", [&] { ASSERT_TRUE(test::takeKey(f->cboGLAccount, prepaid)); }, "1500", prepaid},
+        {"Delete", [&] { QTest::keyClick(f->cboGLAccount, Qt::Key_Delete); }, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->cboGLAccount->setFocus();
+        c.step();
+        EXPECT_EQ(f->editGLAccount->text().toStdString(), c.number);
+        EXPECT_EQ(f->entry().glAccountId, c.account);
+    }
 }
 
 TEST_P(GLTotalsTest, ClosingAChangedBudgetAsks)

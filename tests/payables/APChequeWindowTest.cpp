@@ -1244,6 +1244,34 @@ TEST_P(APChequeWindowTest, ChequeRunForAVendorDeletedElsewhereSaysItNoLongerExis
     EXPECT_FALSE(q.next());
 }
 
+// The run must have a currency (its bank is that currency's): Delete in the
+// currency keeps it, while Delete in the vendor gives the vendor up (all vendors).
+TEST_P(APChequeWindowTest, ChequeRunKeepsItsCurrencyOnDeleteAndGivesTheVendorUp)
+{
+    ScriptedPrompt prompt;
+    delete ui::findWindow<payables::TfrmAPChequeNew>("frmAPChequeNew");
+    auto* d = payables::TfrmAPChequeNew::instance();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    auto* currency = d->findChild<ui::LookupCombo*>("cboCurrency");
+    auto* vendor = d->findChild<ui::LookupCombo*>("cboVendor");
+    ASSERT_EQ(d->GetCurrencyID(), home);
+    ASSERT_TRUE(test::takeKey(vendor, 10005));
+    currency->setFocus();
+    QTest::keyClick(currency, Qt::Key_Delete);
+    EXPECT_EQ(d->GetCurrencyID(), home);
+    EXPECT_FALSE(currency->noneChosen());
+    vendor->setFocus();
+    QTest::keyClick(vendor, Qt::Key_Delete);
+    EXPECT_EQ(d->GetVendorID(), 0);
+    EXPECT_TRUE(vendor->noneChosen());
+    prompt.expect("2 cheque(s) were created.");
+    d->btnOKClick();
+    EXPECT_TRUE(prompt.allUsed()) << prompt.seenTexts().join(" / ").toStdString();
+    EXPECT_EQ(rows("APCheq"), 2);
+}
+
 // Cancel puts back the vendor the cheque run showed with, by the vendor's
 // own key: no vendor stays no vendor, even where a vendor's key is the
 // currency's.

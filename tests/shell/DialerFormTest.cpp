@@ -70,7 +70,7 @@ struct RecordingPorts {
 class ModemWatchingPrompt : public kt7::ui::Prompt {
 public:
     ModemWatchingPrompt(FakeModem& modem, TfrmDialer& dialer) : modem_(modem), dialer_(dialer) { kt7::ui::setPrompt(this); }
-    ~ModemWatchingPrompt() override { kt7::ui::setPrompt(nullptr); }
+    ~ModemWatchingPrompt() override { kt7::ui::setPrompt(previous_); }
     kt7::ui::Button ask(const kt7::ui::PromptRequest& r) override
     {
         texts << r.text;
@@ -85,6 +85,7 @@ public:
     bool dialerVisible = true;
 
 private:
+    kt7::ui::Prompt* previous_ = &kt7::ui::prompt();
     FakeModem& modem_;
     TfrmDialer& dialer_;
 };

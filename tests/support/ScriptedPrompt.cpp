@@ -8,19 +8,10 @@
 
 namespace kt7::test {
 
-namespace {
-ScriptedPrompt* g_installed = nullptr;
-}
-
-ScriptedPrompt::ScriptedPrompt() : previous_(g_installed)
-{
-    g_installed = this;
-    ui::setPrompt(this);
-}
+ScriptedPrompt::ScriptedPrompt() : previous_(&ui::prompt()) { ui::setPrompt(this); }
 
 ScriptedPrompt::~ScriptedPrompt()
 {
-    g_installed = previous_;
     ui::setPrompt(previous_);
     if (next_ < script_.size()) ADD_FAILURE() << "scripted question never asked: " << script_[next_].text.toStdString();
 }
@@ -79,6 +70,12 @@ QString ScriptedPrompt::choose(const ui::PromptRequest& request)
     if (next_ < script_.size() && script_[next_].chooser) return script_[next_++].path;
     ADD_FAILURE() << "unscripted chooser: " << request.text.toStdString();
     return {};
+}
+
+void refuseUnscriptedMessages()
+{
+    static ScriptedPrompt nothingScripted;
+    ui::setPrompt(&nothingScripted);
 }
 
 ui::Button ModalPrompt::ask(const ui::PromptRequest& request)

@@ -1,7 +1,12 @@
 #pragma once
 // A prompt service for tests: each question must match the next scripted
 // expectation (exact text), and gets its scripted answer. Anything unexpected
-// fails the running test. Installs itself for its lifetime.
+// fails the running test, naming its text, and is answered at once (Cancel,
+// else No, else OK; a chooser ""). Installs itself for its lifetime.
+//
+// Every test program starts every test under a prompt with nothing scripted
+// (refuseUnscriptedMessages, run by the test entry point), so a message no
+// test expects fails that test at once instead of waiting in a real box.
 #include "platform/ui/Prompt.h"
 
 #include <QList>
@@ -12,8 +17,8 @@ namespace kt7::test {
 
 class ScriptedPrompt : public ui::Prompt {
 public:
-    // Installed until it goes; one made while another is installed stands in
-    // for it meanwhile and puts it back.
+    // Installed until it goes; it stands in for the service in use meanwhile
+    // (another scripted prompt, or the program's default) and puts it back.
     ScriptedPrompt();
     ~ScriptedPrompt() override; // fails the test when expectations are left over
 
@@ -46,9 +51,13 @@ private:
     qsizetype next_ = 0;
     QList<ui::PromptRequest> seen_;
     bool any_ = false;
-    ScriptedPrompt* previous_ = nullptr;
+    ui::Prompt* previous_ = nullptr;
     ui::Button anyAnswer_ = ui::OK;
 };
+
+// Installs the prompt with nothing scripted: every message until a test
+// installs another fails the running test and is answered at once.
+void refuseUnscriptedMessages();
 
 // A scripted prompt whose every question is shown in a modal box that takes
 // the focus from the window, as the program's message box does, and is closed

@@ -13,7 +13,13 @@ NumberNameChoice::NumberNameChoice(QLineEdit* edit, LookupCombo* combo, Lookups 
 {
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { select(lookups_.idOfNumber(text)); });
     typed_ = takeWhenLeft(edit_, [this] { take(); });
+    // A name taken writes its number; "none" taken (Delete, or the empty
+    // row) empties the edit and chooses nothing.
     connect(combo_, &LookupCombo::keyChosen, this, [this](const QVariant& key) {
+        if (namesNoRow(key)) {
+            edit_->clear();
+            return;
+        }
         edit_->setText(lookups_.numberOf(key.toInt()));
         if (chosen) chosen();
     });

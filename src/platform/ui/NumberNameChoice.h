@@ -2,7 +2,8 @@
 // A record chosen in a filter dialog either by its number, typed into an
 // edit, or by its name, picked from a combo box (the record's ID as item
 // data, an empty first item for none); the two are kept together. Typing a
-// number follows it in the combo; picking a name writes its number. The edit
+// number follows it in the combo; picking a name writes its number, and
+// giving the name up (Delete, the empty row) empties the edit. The edit
 // is a box read when left (TypedBoxes.h): leaving it checks a typed number
 // once, a refusal keeping the number typed in the edit, and the dialog's OK
 // (ui::takeTypedBoxes) checks it again.
@@ -30,7 +31,8 @@ public:
     // Leaving the edit for this button (the dialog's Reset) checks nothing,
     // as leaving it for Cancel.
     void setQuiet(QWidget* button);
-    // Called after a name is picked or a typed number is found.
+    // Called after a record is chosen: a name picked or a typed number found;
+    // never for "none".
     std::function<void()> chosen;
 
     // The chosen record's ID, 0 for none.

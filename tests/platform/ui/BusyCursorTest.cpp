@@ -14,7 +14,7 @@ namespace {
 class CursorWatchingPrompt : public ui::Prompt {
 public:
     explicit CursorWatchingPrompt(ui::Button answer) : answer_(answer) { ui::setPrompt(this); }
-    ~CursorWatchingPrompt() override { ui::setPrompt(nullptr); }
+    ~CursorWatchingPrompt() override { ui::setPrompt(previous_); }
     ui::Button ask(const ui::PromptRequest& request) override
     {
         requests.append(request);
@@ -28,6 +28,7 @@ public:
 
 private:
     ui::Button answer_;
+    ui::Prompt* previous_ = &ui::prompt();
 };
 
 TEST(BusyCursorTest, RetryQuestionLiftsTheHourglassWhileItWaits)

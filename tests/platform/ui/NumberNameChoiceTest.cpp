@@ -69,6 +69,37 @@ TEST(NumberNameChoice, TypingFollowsTheNumberAndPickingANameWritesItsNumber)
     EXPECT_EQ(d.edit->text(), "");
 }
 
+// Giving the name up is no record chosen: the edit empties and `chosen` (which
+// a dialog uses to clear what a record excludes) is not run.
+TEST(NumberNameChoice, GivingTheNameUpEmptiesTheEditAndChoosesNothing)
+{
+    ChoiceDialog d;
+    d.dialog.show();
+    d.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dialog));
+    const struct {
+        const char* name;
+        std::function<void()> giveUp;
+    } cases[] = {
+        {"Delete", [&d] { QTest::keyClick(d.combo, Qt::Key_Delete); }},
+        {"Home", [&d] { QTest::keyClick(d.combo, Qt::Key_Home); }},
+        {"Up", [&d] { QTest::keyClick(d.combo, Qt::Key_Up); }},
+        {"the empty row taken in the list", [&d] { test::chooseRow(d.combo, 0, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.combo->setFocus();
+        test::chooseRow(d.combo, 1, true); // Anchor
+        ASSERT_EQ(d.edit->text(), "A1");
+        d.chosen = 0;
+        c.giveUp();
+        EXPECT_EQ(d.choice->id(), 0);
+        EXPECT_TRUE(d.combo->noneChosen());
+        EXPECT_EQ(d.edit->text(), "");
+        EXPECT_EQ(d.chosen, 0);
+    }
+}
+
 TEST(NumberNameChoice, LeavingTheEditChecksTheNumberTypedUnlessForTheQuietButton)
 {
     ChoiceDialog d;
