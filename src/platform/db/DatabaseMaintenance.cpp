@@ -128,6 +128,8 @@ QStringList copyAndCheck(const QByteArray& company, const QByteArray& copy, cons
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         throw DbError(rc == SQLITE_CORRUPT ? ErrCorrupt : ErrGeneral,
                       QStringLiteral("The snapshot copy failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    // The check reads the copy in place too.
+    sqlite3_exec(dst.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     return quickCheckFindings(dst.get());
 }
 
