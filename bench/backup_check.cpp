@@ -1,26 +1,33 @@
-// The backup's copy of a local company and the check of that copy, at N rows
-// (100,000 by default): a company of N customers with every text field filled
-// (names, addresses, phones, ship-to), copied by the engine's backup into a
-// new file as the backup does and then
-//   plain          not checked,
-//   quick_check    checked by the engine's quick check,
-//   integrity      checked by the engine's full integrity check,
-// each on the calling thread, all the window would wait for; and
-//   snapshot       Database::snapshotTo as the backup calls it: the quick
-//                  check on a thread of its own, the calling thread served
-//                  meanwhile; "longest pause" is the longest stretch the
-//                  calling thread went without being served.
-// Five rounds, the four in turn in each, the median of each printed.
+// The backup of a local company at N rows (100,000 by default), as the user
+// meets it: a company of N customers with every text field filled (names,
+// addresses, phones, ship-to), in an application that shows a window, timed
+//   file copy       QFile::copy of the company's file: the plain file copy
+//                   the backup is measured against (no check, no sync);
+//   page copy       the engine's backup copying the company page for page
+//                   into a new file, on the calling thread, not checked;
+//   copy+quick      the same, then the engine's quick check of the copy;
+//   dialog          File > Backup > OK: the Backup dialog's OK, exclusive use,
+//                   the copy, its check and the files put in place;
+//   exit            the backup on exit "Always" (exclusive use + the backup);
+// the last two under a 10 ms timer on the window's thread: "longest pause" is
+// the longest stretch between its ticks (the start and the end of the backup
+// included), the longest the windows stood still.
+// Five rounds, the five in turn in each, the median of each printed.
 //   bench_backup_check [N ...]
+// Run with QT_QPA_PLATFORM=offscreen where there is no screen.
 #include "BenchSupport.h"
 
-#include <QCoreApplication>
+#include "shell/BackupForm.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -76,45 +83,94 @@ void fill(db::Database& db, int n)
     });
 }
 
+struct Served {
+    double whole = 0;   // seconds
+    double longest = 0; // seconds between two ticks of the window's timer
+};
+
+// `run` timed on the window's thread with a 10 ms timer ticking there.
+Served underTimer(const std::function<void()>& run)
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(10);
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    timer.start();
+    QCoreApplication::processEvents();
+    clock.start();
+    run();
+    const qint64 end = clock.nsecsElapsed();
+    timer.stop();
+    return {end / 1e9, std::max(longest, end - last) / 1e9};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) sizes << std::atoi(argv[i]);
     if (sizes.isEmpty()) sizes = {100000};
+
+    // The window the user has open while the backup runs.
+    QWidget window;
+    window.resize(640, 480);
+    window.show();
+    QCoreApplication::processEvents();
+
     for (int n : sizes) {
         QTemporaryDir dir;
-        auto db = database::createCompanyTables(db::CompanyLocation::local(dir.filePath(QStringLiteral("company"))));
-        db->transaction([&] { fill(*db, n); });
-        QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        const double mb = QFileInfo(dir.filePath(QStringLiteral("company/") + db::Database::companyFileName())).size() / 1e6;
-        sqlite3* src = handleOf(*db);
+        {
+            auto db = database::createCompanyTables(db::CompanyLocation::local(dir.filePath(QStringLiteral("company"))));
+            db->transaction([&] { fill(*db, n); });
+            QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            database::setCurrentCompany(std::move(db));
+        }
+        db::Database& company = database::company();
+        const QString file = dir.filePath(QStringLiteral("company/") + db::Database::companyFileName());
+        const double mb = QFileInfo(file).size() / 1e6;
+        sqlite3* src = handleOf(company);
+        const QString plain = dir.filePath(QStringLiteral("plain.DAT"));
         const QString copy = dir.filePath(QStringLiteral("copy.DAT"));
+        const QString folder = dir.filePath(QStringLiteral("backup/Monday"));
 
-        QList<double> plain, quick, full, snapshot, pause;
+        QList<double> fileCopy, pageCopy, quick, dialogWhole, dialogPause, exitWhole, exitPause;
         QStringList findings;
         for (int round = 0; round < 5; ++round) {
-            plain << seconds([&] { findings += copyAndCheck(src, copy, nullptr); });
-            quick << seconds([&] { findings += copyAndCheck(src, copy, "PRAGMA quick_check"); });
-            full << seconds([&] { findings += copyAndCheck(src, copy, "PRAGMA integrity_check"); });
-            QElapsedTimer served;
-            double longest = 0;
-            served.start();
-            snapshot << seconds([&] {
-                db->snapshotTo(dir.filePath(QStringLiteral("snapshot")), [&] {
-                    longest = std::max(longest, served.nsecsElapsed() / 1e9);
-                    served.restart();
-                });
+            QFile::remove(plain);
+            fileCopy << seconds([&] {
+                if (!QFile::copy(file, plain)) throw std::runtime_error("the file copy failed");
             });
-            pause << std::max(longest, served.nsecsElapsed() / 1e9);
+            pageCopy << seconds([&] { findings += copyAndCheck(src, copy, nullptr); });
+            quick << seconds([&] { findings += copyAndCheck(src, copy, "PRAGMA quick_check"); });
+
+            shell::TfrmBackup dialog(nullptr, folder);
+            dialog.show();
+            const Served viaDialog = underTimer([&] { dialog.btnOK->click(); });
+            if (dialog.result() != QDialog::Accepted) findings << QStringLiteral("the dialog's backup failed");
+            dialogWhole << viaDialog.whole;
+            dialogPause << viaDialog.longest;
+
+            QString why;
+            const Served onExit = underTimer([&] {
+                if (!shell::backupOnExitAlways(folder, &why)) findings << why;
+            });
+            exitWhole << onExit.whole;
+            exitPause << onExit.longest;
         }
-        std::printf("SQLite rows %7d (%.0f MB) | plain copy %5.2f s | copy+quick_check %5.2f s | copy+integrity_check %5.2f s | "
-                    "snapshot %5.2f s, longest pause %4.0f ms | %s\n",
-                    n, mb, median(plain), median(quick), median(full), median(snapshot), median(pause) * 1000,
-                    findings.isEmpty() ? "sound" : qPrintable(findings.join(QLatin1Char(' '))));
+        std::printf("SQLite rows %7d (%.0f MB) | file copy %5.2f s | page copy %5.2f s | copy+quick_check %5.2f s | "
+                    "dialog %5.2f s, longest pause %4.0f ms | exit %5.2f s, longest pause %4.0f ms | %s\n",
+                    n, mb, median(fileCopy), median(pageCopy), median(quick), median(dialogWhole), median(dialogPause) * 1000,
+                    median(exitWhole), median(exitPause) * 1000, findings.isEmpty() ? "sound" : qPrintable(findings.join(QLatin1Char(' '))));
         std::fflush(stdout);
+        database::setCurrentCompany(nullptr);
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -37,6 +38,10 @@ bool isDatabaseFile(const QString& name)
     return name == file || name == file + QStringLiteral("-wal") || name == file + QStringLiteral("-shm")
            || name == file + QStringLiteral("-journal") || name == db::Database::lockFileName();
 }
+
+// Set while a backup is written: the windows are served meanwhile, and
+// nothing they do starts a second one over the first.
+bool backupRunning = false;
 
 } // namespace
 
@@ -70,6 +75,8 @@ void writeBackup(db::Database& company, const QString& targetDir, const std::fun
     const QString companyDir = company.location().folder;
     const QString target = QDir::cleanPath(QDir(withoutClosingSeparator(targetDir)).absolutePath());
     if (sameFolder(target, companyDir)) throw UserError(QStringLiteral("Backup to folder must not be same as database folder"));
+    if (backupRunning) throw UserError(QStringLiteral("A backup is being made already."));
+    const QScopedValueRollback<bool> running(backupRunning, true);
     HourglassCursor busy;
 
     // The copy is made in a temporary folder beside the target, on the same

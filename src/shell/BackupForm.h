@@ -35,9 +35,11 @@ QString checkBackupFolder(const QString& typed, const QString& databaseDir);
 // missing; files of the same names replaced). The caller holds the company in
 // exclusive use (ExclusiveUse). `fileWritten` is told each file name as it
 // lands in the temporary folder; a throw from it abandons the copy. Raises
-// UserError when the target is the company folder or a file cannot be written.
-// The hourglass is shown throughout, and the windows are painted while the
-// engine checks the copy of the database.
+// UserError when the target is the company folder or a file cannot be written,
+// and when called while a backup is being written. The hourglass is shown
+// throughout. While the engine copies the database and checks the copy the
+// windows are painted and their timers run; the user's keys and clicks wait
+// and reach the windows they were meant for once the backup ends.
 void writeBackup(db::Database& company, const QString& targetDir, const std::function<void(const QString& fileName)>& fileWritten = {});
 
 // The Backup dialog (frmBackup), created per use and shown modally.

@@ -1,7 +1,7 @@
 // Backup: the folder rules, the copy under exclusive use, the windows that
-// must be closed first, and the backup-on-exit choices. Local companies only:
-// backup copies the company's file; a server company is backed up with the
-// server's own tools.
+// must be closed first, and the backup-on-exit choices. Local companies: backup
+// copies the company's file; a server company is backed up with the server's
+// own tools, and the copy refuses it.
 #include "shell/BackupForm.h"
 #include "shell/BackupOptionsForm.h"
 #include "shell/KT7Form.h"
@@ -16,6 +16,7 @@
 #include "platform/system/Paths.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -511,12 +512,43 @@ TEST_F(BackupTest, CopyHasTheCompanyFilesPermissions)
     }
 }
 
-// A timer of an open window, due at once, fires while the copy is being
-// written and checked beside the backup's folder, under the hourglass: from
-// the Backup dialog, the backup on exit and Pack alike.
-TEST_F(BackupTest, WindowsAreServedWhileTheCopyIsChecked)
+// `n` customers with every text field filled, written by one statement: a
+// company of about 40 MB in moments at 48,000.
+void addCustomers(db::Database& db, int n)
 {
-    addBanks(company.db(), 1, 200);
+    QStringList names{QStringLiteral("\"CustomerID\""), QStringLiteral("\"CustomerNo\""), QStringLiteral("\"CurrencyID\"")};
+    QStringList values{QStringLiteral("i"), QStringLiteral("printf('%d', 100000 + i)"), QStringLiteral("1")};
+    for (const db::FieldDef& f : db.table(QStringLiteral("Customer")).fields) {
+        if (f.type != db::FieldType::String || f.name == QLatin1String("CustomerNo")) continue;
+        names << QStringLiteral("\"%1\"").arg(f.name);
+        values << QStringLiteral("substr(printf('%08d ', i) || hex(randomblob(40)), 1, %1)").arg(f.size > 0 ? f.size : 80);
+    }
+    db.transaction([&] {
+        db.impl().run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "INSERT INTO \"Customer\" (%2) SELECT %3 FROM n")
+                          .arg(n)
+                          .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    });
+}
+
+int customerCount(db::Database& db)
+{
+    QSqlQuery q = db.impl().run(QStringLiteral("SELECT count(*) FROM \"Customer\""));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// A timer of an open window, due at every turn of the event loop, ticks more
+// than once while a company of about 40 MB is copied and the copy checked
+// beside the backup's folder, under the hourglass, and ticks while the copy
+// of the company's file is still being written: from the Backup dialog, the
+// backup on exit and Pack alike.
+TEST_F(BackupTest, WindowsAreServedWhileTheCopyIsMadeAndChecked)
+{
+    const int customers = 48000;
+    addCustomers(company.db(), customers);
+    ASSERT_GT(QFileInfo(QDir(company.folder()).filePath(db::Database::companyFileName())).size()
+                  + QFileInfo(QDir(company.folder()).filePath(db::Database::companyFileName() + QStringLiteral("-wal"))).size(),
+              35'000'000);
     struct Case {
         const char* path;
         QString folder;
@@ -540,23 +572,80 @@ TEST_F(BackupTest, WindowsAreServedWhileTheCopyIsChecked)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        bool fired = false, copying = false, hourglass = false;
+        int ticks = 0;
+        bool hourglass = true;
+        qint64 smallestCopy = -1; // the copy of the company's file as a tick found it
         QTimer timer;
-        timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            fired = true;
-            hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             const QFileInfo folder(c.folder);
-            copying = !QDir(folder.absolutePath())
-                           .entryList({QStringLiteral(".") + folder.fileName() + QStringLiteral(".partial-*")}, QDir::Dirs | QDir::Hidden)
-                           .isEmpty();
+            const QDir parent(folder.absolutePath());
+            const QStringList partial =
+                parent.entryList({QStringLiteral(".") + folder.fileName() + QStringLiteral(".partial-*")}, QDir::Dirs | QDir::Hidden);
+            if (partial.isEmpty()) return; // not in the backup
+            ++ticks;
+            hourglass = hourglass && QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            const QDir work(parent.filePath(partial.front()));
+            for (const QFileInfo& f :
+                 work.entryInfoList({db::Database::companyFileName() + QStringLiteral(".partial-??????")}, QDir::Files | QDir::Hidden))
+                smallestCopy = smallestCopy < 0 ? f.size() : std::min(smallestCopy, f.size());
         });
         timer.start(0);
         c.run();
-        EXPECT_TRUE(fired);
-        EXPECT_TRUE(copying);
+        timer.stop();
+        EXPECT_GT(ticks, 1);
         EXPECT_TRUE(hourglass);
-        EXPECT_EQ(bankNames(*openCopy(c.folder)).size(), 200);
+        const qint64 copied = QFileInfo(QDir(c.folder).filePath(db::Database::companyFileName())).size();
+        EXPECT_TRUE(smallestCopy >= 0 && smallestCopy < copied)
+            << "no tick while the company's file was being copied: " << smallestCopy << " of " << copied << " bytes";
+        EXPECT_EQ(customerCount(*openCopy(c.folder)), customers);
+    }
+}
+
+// A backup asked for while one is being written (by a window served
+// meanwhile) is refused and the first goes on; once it ends, and once one
+// has failed, a backup goes through again.
+TEST_F(BackupTest, NoSecondBackupWhileOneIsWritten)
+{
+    addBanks(company.db(), 1, 200);
+    const QString second = QDir(out.path()).filePath(QStringLiteral("Backups/Tuesday"));
+    QString refusal;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        try {
+            shell::writeBackup(company.db(), second);
+        } catch (const UserError& e) {
+            refusal = e.message();
+        }
+    });
+    timer.start(0);
+    QString why;
+    EXPECT_TRUE(shell::backupOnExitAlways(target(), &why)) << why.toStdString();
+    EXPECT_EQ(refusal, QStringLiteral("A backup is being made already."));
+    EXPECT_FALSE(QDir(second).exists());
+    EXPECT_EQ(bankNames(*openCopy(target())).size(), 200);
+    EXPECT_TRUE(shell::backupOnExitAlways(second, &why)) << why.toStdString();
+}
+
+// A server company is backed up with the server's own tools: the copy is
+// refused with those words, nothing is written, and the refusal ends the
+// backup (the next one is refused the same way, not as one running).
+TEST(BackupServerCompany, RefusedAndNothingWritten)
+{
+    if (!test::pgAvailable()) GTEST_SKIP() << test::pgMissingMessage();
+    test::TempCompany company(db::Engine::PostgreSQL);
+    QTemporaryDir out;
+    const QString target = QDir(out.path()).filePath(QStringLiteral("Backups/Monday"));
+    shell::ExclusiveUse exclusive(company.db());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            shell::writeBackup(company.db(), target);
+            ADD_FAILURE() << "copied";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Snapshot copies are made by the database server's own backup"));
+        }
+        EXPECT_FALSE(QDir(target).exists());
     }
 }
 

@@ -265,14 +265,16 @@ public:
     // a file still damaged afterwards raises 8961 with the engine's findings.
     static void rebuildDamagedTable(const CompanyLocation& loc, const Schema& schema, const QString& tableName);
     // Local: writes a consistent copy of the company file into `folder` (the
-    // company file name), while other sessions may keep working. The copy is
-    // checked by the engine's quick check (every page of every table and
-    // index read, each tree of pages sound) before it replaces a file of that
-    // name: a damaged company raises 8961 ("The database is damaged: " and the
-    // engine's findings), leaving the folder as it was. The check runs on a
-    // thread of its own; meanwhile `whileChecking`, when given, is called on
-    // this thread at once and then every 20 ms until the check ends.
-    void snapshotTo(const QString& folder, const std::function<void()>& whileChecking = {}) const;
+    // company file name): the company as last committed when the copy began,
+    // while other sessions may keep working. The copy keeps the company
+    // file's permissions and is checked by the engine's quick check (every
+    // page of every table and index read, each tree of pages sound) before it
+    // replaces a file of that name: a damaged company raises 8961 ("The
+    // database is damaged: " and the engine's findings), leaving the folder as
+    // it was. The copy and its check run on a thread of their own; meanwhile
+    // `whileCopying`, when given, is called on this thread at once and then
+    // every 20 ms until they end.
+    void snapshotTo(const QString& folder, const std::function<void()>& whileCopying = {}) const;
 
     // Turns a failed statement into a DbError with the codes the windows'
     // messages key on (9729 duplicate, 10258 locked, 8708 changed, 8961 damaged).

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDriver>
 #include <QTemporaryFile>
 
 #include <chrono>
@@ -96,15 +95,52 @@ struct CloseConnection {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
 
+using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+
+Connection openFile(const QByteArray& path, int flags)
+{
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(path.constData(), &opened, flags, nullptr);
+    Connection c(opened);
+    return rc == SQLITE_OK ? std::move(c) : Connection();
+}
+
+// Copies the company file `company`, as one committed state of it, page for
+// page into the empty file `copy`, and returns what the quick check finds
+// wrong with the copy. The company is read through a read-only connection of
+// its own: in WAL mode its one read of every page sees the company as it
+// stood when the read began, whatever the session's own connection does
+// meanwhile, so the copy is made on a thread of its own. `shownName` names
+// the backup's file in the messages.
+QStringList copyAndCheck(const QByteArray& company, const QByteArray& copy, const QString& shownName)
+{
+    const Connection src = openFile(company, SQLITE_OPEN_READONLY);
+    if (!src) throw DbError(ErrGeneral, QStringLiteral("The company database is not open"));
+    sqlite3_busy_timeout(src.get(), Database::DefaultRowWaitMs);
+    // Pages the system holds already are read in place, as the session reads them.
+    sqlite3_exec(src.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    Connection dst = openFile(copy, SQLITE_OPEN_READWRITE);
+    if (!dst) throw DbError(ErrGeneral, QStringLiteral("Cannot write %1").arg(shownName));
+    sqlite3_backup* b = sqlite3_backup_init(dst.get(), "main", src.get(), "main");
+    int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dst.get());
+    if (b) sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE) rc = sqlite3_errcode(dst.get());
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw DbError(rc == SQLITE_CORRUPT ? ErrCorrupt : ErrGeneral,
+                      QStringLiteral("The snapshot copy failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    // The check reads the copy in place too.
+    sqlite3_exec(dst.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    return quickCheckFindings(dst.get());
+}
+
 } // namespace
 
-void Database::snapshotTo(const QString& folder, const std::function<void()>& whileChecking) const
+void Database::snapshotTo(const QString& folder, const std::function<void()>& whileCopying) const
 {
     if (engine() != Engine::SQLite)
         throw DbError(ErrGeneral, QStringLiteral("Snapshot copies are made by the database server's own backup"));
-    QVariant h = connection().driver()->handle();
-    sqlite3* src = h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
-    if (!src) throw DbError(ErrGeneral, QStringLiteral("The company database is not open"));
+    if (!connection().isOpen()) throw DbError(ErrGeneral, QStringLiteral("The company database is not open"));
+    const QString companyFile = QDir(loc_.folder).filePath(companyFileName());
     QDir().mkpath(folder);
     const QString target = QDir(folder).filePath(companyFileName());
     // The pages are copied as they are, damaged ones too: the copy is written
@@ -113,33 +149,20 @@ void Database::snapshotTo(const QString& folder, const std::function<void()>& wh
     // replaces a sound copy and nothing of a refused copy is left behind.
     QTemporaryFile partial(target + QStringLiteral(".partial-XXXXXX"));
     if (!partial.open()) throw DbError(ErrGeneral, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
-    partial.setPermissions(QFile::permissions(QDir(loc_.folder).filePath(companyFileName())));
+    partial.setPermissions(QFile::permissions(companyFile));
     partial.close();
     const QByteArray copy = QFile::encodeName(partial.fileName());
-    std::unique_ptr<sqlite3, CloseConnection> dst;
-    {
-        sqlite3* opened = nullptr;
-        const int rc = sqlite3_open_v2(copy.constData(), &opened, SQLITE_OPEN_READWRITE, nullptr);
-        dst.reset(opened);
-        if (rc != SQLITE_OK) throw DbError(ErrGeneral, QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(target)));
+    // The copy and its check read the whole company and then the whole copy:
+    // they run on a thread of their own, while this thread serves
+    // `whileCopying`. The wait for them ends before the partial file is
+    // removed, however this ends.
+    std::future<QStringList> work =
+        std::async(std::launch::async, copyAndCheck, QFile::encodeName(companyFile), copy, QDir::toNativeSeparators(target));
+    while (whileCopying) {
+        whileCopying();
+        if (work.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) break;
     }
-    sqlite3_backup* b = sqlite3_backup_init(dst.get(), "main", src, "main");
-    int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dst.get());
-    if (b) sqlite3_backup_finish(b);
-    if (rc == SQLITE_DONE) rc = sqlite3_errcode(dst.get());
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        throw DbError(rc == SQLITE_CORRUPT ? ErrCorrupt : ErrGeneral,
-                      QStringLiteral("The snapshot copy failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
-    // The check reads the whole copy: it runs on a thread of its own over the
-    // copy's own connection, while this thread serves `whileChecking`. The
-    // wait for it ends before the connection is closed, however this ends.
-    std::future<QStringList> check = std::async(std::launch::async, quickCheckFindings, dst.get());
-    while (whileChecking) {
-        whileChecking();
-        if (check.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) break;
-    }
-    const QStringList findings = check.get();
-    dst.reset();
+    const QStringList findings = work.get();
     if (!findings.isEmpty()) throw databaseDamaged(findings.join(QLatin1Char('\n')));
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(copy.toStdString()), std::filesystem::path(QFile::encodeName(target).toStdString()), ec);
