@@ -91,8 +91,9 @@ void PartyNumberEdit::refresh()
     } catch (...) {
         // The read failed (the server gone): the party shown again from the
         // rows the combo holds, reading nothing.
-        if (combo->putBack(key) && !key.isNull()) shown_ = combo->textOfKey(key, 1);
-        else if (key.isNull()) shown_.clear();
+        const bool held = combo->putBack(key);
+        if (key.isNull()) shown_.clear();
+        else if (held) shown_ = combo->textOfKey(key, 1);
         edit->setText(shown_);
         throw;
     }

@@ -218,7 +218,7 @@ void LookupBox::keyPressEvent(QKeyEvent* k)
     if (!fresh_ && opensOrChooses(k)) {
         // A name typed on while a read of it failed was told once: the rest
         // of it is not read letter by letter, each failing again.
-        const bool typing = !movesTheChoice(k->key()) && !k->text().isEmpty() && k->text().at(0).isPrint();
+        const bool typing = typesALetter(k) || k->key() == Qt::Key_Space;
         const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
         if (typing && typingRefused_ && goesOn) {
             typedAt_.start();
@@ -234,13 +234,13 @@ void LookupBox::keyPressEvent(QKeyEvent* k)
         }
     }
     if (!alt) {
-        if (k->key() == Qt::Key_Delete && !ctrl && noneByDelete()) {
+        if (k->key() == Qt::Key_Delete && noneByDelete()) {
             // Delete gives the choice up: "none".
             chooseNone();
             emit taken();
             return;
         }
-        if (moveInClosedCombo(k->key()) || (!ctrl && typedIntoClosedCombo(k))) return;
+        if (moveInClosedCombo(k->key()) || typedIntoClosedCombo(k)) return;
     }
     QComboBox::keyPressEvent(k);
 }
@@ -258,11 +258,16 @@ bool LookupBox::eventFilter(QObject* watched, QEvent* event)
     return QComboBox::eventFilter(watched, event);
 }
 
+// A key that types a letter (any printable character but Space) of a name.
+bool LookupBox::typesALetter(const QKeyEvent* k)
+{
+    return k->key() != Qt::Key_Space && !k->text().isEmpty() && k->text().at(0).isPrint();
+}
+
 // A key that opens the combo's list or chooses a row in the closed combo.
 bool LookupBox::opensOrChooses(const QKeyEvent* k)
 {
-    if (movesTheChoice(k->key()) || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space) return true;
-    return !k->text().isEmpty() && k->text().at(0).isPrint();
+    return movesTheChoice(k->key()) || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space || typesALetter(k);
 }
 
 // The user takes the row at `row`: chosen, then said once the rows have
@@ -323,8 +328,8 @@ bool LookupBox::moveInClosedCombo(int key)
 // past the window; a text no row starts with leaves the choice.
 bool LookupBox::typedIntoClosedCombo(const QKeyEvent* k)
 {
+    if (!typesALetter(k)) return false;
     const QString text = k->text();
-    if (k->key() == Qt::Key_Space || text.isEmpty() || !text.at(0).isPrint()) return false;
     settleAroundChoice();
     const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
     typedAt_.start();

@@ -76,6 +76,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static bool typesALetter(const QKeyEvent* k);
     static bool opensOrChooses(const QKeyEvent* k);
     bool moveInClosedCombo(int key);
     bool typedIntoClosedCombo(const QKeyEvent* k);
