@@ -103,7 +103,7 @@ TEST(LostServerEntryWindow, SaysHowToReopenAndClosesAtTheFirstClick)
     invoice->customer->edit->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(invoice->customer->edit->hasFocus(), 10000);
     ASSERT_EQ(invoice->customer->edit->text(), QStringLiteral("C1"));
-    ASSERT_TRUE(cluster.halt());
+    ASSERT_TRUE(cluster.halt()) << cluster.log().toStdString();
 
     // The save fails in the server's words, on lines of their own, and,
     // with the window's record lock gone with the connection, says at once

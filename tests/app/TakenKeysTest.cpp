@@ -463,7 +463,7 @@ TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
         QTest::keyClick(boxOf(combo)->view(), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([combo] { return !combo->popupShown(); }));
 
-        ASSERT_TRUE(cluster_->halt());
+        ASSERT_TRUE(cluster_->halt()) << cluster_->log().toStdString();
         {
             ScriptedPrompt prompt;
             prompt.answerAnyWith(ui::OK);
@@ -473,7 +473,7 @@ TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
         EXPECT_EQ(combo->chosenKey().toInt(), own) << "the combo shows " << combo->currentText().toStdString();
         EXPECT_EQ(numberShown(combo), number);
         EXPECT_EQ(f.held(window), own);
-        ASSERT_TRUE(cluster_->resume());
+        ASSERT_TRUE(cluster_->resume()) << cluster_->log().toStdString();
 
         ScriptedPrompt prompt; // nothing more is said
         visit(combo);

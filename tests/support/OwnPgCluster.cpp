@@ -51,13 +51,21 @@ bool OwnPgCluster::resume() { return call(QStringLiteral("pg_cluster_resume")); 
 bool OwnPgCluster::call(const QString& fn)
 {
     QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("source \"$1\" && KT7_PG_DIR=\"$2\" && %1").arg(fn),
                                      QStringLiteral("_"), script(), dir_});
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        return false;
+    const bool finished = p.waitForFinished(120000);
+    if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+    if (!finished) p.kill();
+    // Why not, for the test's message: the script's words and the end of the server's log.
+    log_ += QStringLiteral("%1 failed%2:\n%3").arg(fn, finished ? QString() : QStringLiteral(" (no end in 2 minutes)"),
+                                                    QString::fromUtf8(p.readAll()));
+    QFile server(dir_ + QStringLiteral("/server.log"));
+    if (server.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromUtf8(server.readAll()).split(QLatin1Char('\n'));
+        log_ += QStringLiteral("server.log ends:\n") + lines.mid(qMax(0, lines.size() - 20)).join(QLatin1Char('\n'));
     }
-    return p.exitCode() == 0;
+    return false;
 }
 
 } // namespace kt7::test

@@ -16,7 +16,8 @@ public:
     OwnPgCluster(const OwnPgCluster&) = delete;
     OwnPgCluster& operator=(const OwnPgCluster&) = delete;
 
-    // True when the cluster runs; otherwise log() says why not.
+    // True when the cluster runs; otherwise log() says why not, as it says
+    // why a halt or resume failed.
     bool ok() const { return !dir_.isEmpty() && port_ > 0 && !password_.isEmpty(); }
     const QString& log() const { return log_; }
     // A company database of that name on this cluster, as the test role.

@@ -186,7 +186,7 @@ TEST(LostServer, IsReportedAndTheNextCommandReconnects)
 
     // Stopped: the command says so in the server's own words, and so does the
     // next one while the server is still away.
-    ASSERT_TRUE(cluster.halt());
+    ASSERT_TRUE(cluster.halt()) << cluster.log().toStdString();
     for (int attempt = 1; attempt <= 2; ++attempt) {
         const Failure f = failureOf([&] { banksAbove(*db, 0); });
         EXPECT_EQ(f.code, ErrConnectionLost) << "attempt " << attempt << ": " << f.text.toStdString();
@@ -195,7 +195,7 @@ TEST(LostServer, IsReportedAndTheNextCommandReconnects)
 
     // Back: the next command reconnects; the kept statement is prepared anew
     // on the new connection and then kept there.
-    ASSERT_TRUE(cluster.resume());
+    ASSERT_TRUE(cluster.resume()) << cluster.log().toStdString();
     EXPECT_EQ(banksAbove(*db, 0), 1);
     const int again = db->impl().prepares;
     EXPECT_GT(again, prepared) << "prepared anew on the new connection";
@@ -208,7 +208,7 @@ TEST(LostServer, IsReportedAndTheNextCommandReconnects)
     {
         Transaction tx(*db);
         addBank(*db, 4, "Fourth");
-        ASSERT_TRUE(cluster.restart());
+        ASSERT_TRUE(cluster.restart()) << cluster.log().toStdString();
         EXPECT_EQ(failureOf([&] { addBank(*db, 5, "Fifth"); }).code, ErrConnectionLost);
         EXPECT_EQ(failureOf([&] { addBank(*db, 6, "Sixth"); }).code, ErrConnectionLost);
         EXPECT_EQ(failureOf([&] { tx.commit(); }).code, ErrConnectionLost);
@@ -249,7 +249,7 @@ TEST(LostServer, IsReportedAndTheNextCommandReconnects)
             const Failure f = failureOf([&] {
                 Transaction tx(*db);
                 addBank(*db, 2, "Second");
-                if (!cluster.restart()) throw std::runtime_error("restart failed");
+                if (!cluster.restart()) throw std::runtime_error(cluster.log().toStdString());
                 addBank(*db, 3, "Third");
                 tx.commit();
             });
