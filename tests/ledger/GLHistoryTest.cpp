@@ -3,6 +3,7 @@
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
 #include "support/ScriptedPrompt.h"
+#include "support/WindowSteps.h"
 
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLHistoryFilterForm.h"
@@ -328,9 +329,7 @@ TEST_P(GLHistoryTest, GivingTheAccountUpKeepsTheTypeAndTakingOneClearsIt)
         SCOPED_TRACE(c.name);
         f->btnResetClick();
         f->prepareFor(window);
-        f->show();
-        f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_NO_FATAL_FAILURE(activate(f));
         f->cboAccountType->setFocus();
         for (int i = 0; i < c.typeDowns; ++i) QTest::keyClick(f->cboAccountType, Qt::Key_Down);
         f->cboGLAccount->setFocus();

@@ -6,6 +6,7 @@
 #include "support/FixtureRows.h"
 #include "support/LookupChoice.h"
 #include "support/ScriptedPrompt.h"
+#include "support/WindowSteps.h"
 
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLBalancesFilterForm.h"
@@ -800,9 +801,7 @@ TEST_P(GLTotalsTest, BudgetAccountNumberFollowsTheCombo)
     const QPointer<TfrmGLBudgetAccount> open(f);
     const auto closeAtEnd = qScopeGuard([open] { delete open.data(); });
     f->newBudget(cash);
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_NO_FATAL_FAILURE(activate(f));
     ASSERT_EQ(f->editGLAccount->text(), "1000");
     const struct {
         const char* what;

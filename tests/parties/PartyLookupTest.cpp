@@ -8,6 +8,7 @@
 #include "support/LookupChoice.h"
 #include "support/ModalSteps.h"
 #include "support/ScriptedPrompt.h"
+#include "support/WindowSteps.h"
 
 #include "database/CompanyDatabase.h"
 #include "parties/PartyNumberEdit.h"
@@ -358,9 +359,7 @@ TEST_P(PartyLookupTest, AFailedWritingShowsTheDocumentsPartyAgainAndDeleteGivesN
                    partyId = id;
                    return true;
                });
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(activate(&window));
     ASSERT_EQ(edit->combo->currentText(), "bolt works");
 
     const struct {

@@ -32,6 +32,7 @@
 #include "platform/system/Environment.h"
 #include "support/DeferredSteps.h"
 #include "support/ModalSteps.h"
+#include "support/WindowSteps.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1251,9 +1252,7 @@ TEST_P(APChequeWindowTest, ChequeRunKeepsItsCurrencyOnDeleteAndGivesTheVendorUp)
     ScriptedPrompt prompt;
     delete ui::findWindow<payables::TfrmAPChequeNew>("frmAPChequeNew");
     auto* d = payables::TfrmAPChequeNew::instance();
-    d->show();
-    d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    ASSERT_NO_FATAL_FAILURE(activate(d));
     auto* currency = d->findChild<ui::LookupCombo*>("cboCurrency");
     auto* vendor = d->findChild<ui::LookupCombo*>("cboVendor");
     ASSERT_EQ(d->GetCurrencyID(), home);

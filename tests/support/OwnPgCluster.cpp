@@ -58,8 +58,8 @@ bool OwnPgCluster::call(const QString& fn)
     if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
     if (!finished) p.kill();
     // Why not, for the test's message: the script's words and the end of the server's log.
-    log_ += QStringLiteral("%1 failed%2:\n%3").arg(fn, finished ? QString() : QStringLiteral(" (no end in 2 minutes)"),
-                                                    QString::fromUtf8(p.readAll()));
+    log_ += QStringLiteral("%1 failed%2:\n%3")
+                .arg(fn, finished ? QString() : QStringLiteral(" (no end in 2 minutes)"), QString::fromUtf8(p.readAll()));
     QFile server(dir_ + QStringLiteral("/server.log"));
     if (server.open(QIODevice::ReadOnly)) {
         const QStringList lines = QString::fromUtf8(server.readAll()).split(QLatin1Char('\n'));

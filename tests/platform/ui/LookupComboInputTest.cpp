@@ -10,6 +10,7 @@
 #include "support/FixtureRows.h"
 #include "support/LookupChoice.h"
 #include "support/ScriptedPrompt.h"
+#include "support/WindowSteps.h"
 
 #include <QContextMenuEvent>
 #include <QHash>
@@ -77,9 +78,7 @@ struct ComboWindow {
             return ui::LookupRows{{1, {"Anchor"}}, {2, {"Bolt"}}, {3, {"Clamp"}}, {4, {"Dowel"}}, {5, {"Eyelet"}}};
         });
         combo->chooseKey(2);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        activate(&window);
     }
     QWindow* handle() const { return window.windowHandle(); }
     QPoint middle() const { return combo->mapTo(&window, combo->rect().center()); }
@@ -235,9 +234,7 @@ protected:
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(other);
         layout->addWidget(combo);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        activate(&window);
     }
     void fill(bool emptyRow)
     {

@@ -6,6 +6,7 @@
 #include "platform/ui/NumberNameChoice.h"
 #include "platform/ui/TypedBoxes.h"
 #include "support/ScriptedPrompt.h"
+#include "support/WindowSteps.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -74,9 +75,7 @@ TEST(NumberNameChoice, TypingFollowsTheNumberAndPickingANameWritesItsNumber)
 TEST(NumberNameChoice, GivingTheNameUpEmptiesTheEditAndChoosesNothing)
 {
     ChoiceDialog d;
-    d.dialog.show();
-    d.dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dialog));
+    ASSERT_NO_FATAL_FAILURE(kt7::test::activate(&d.dialog));
     const struct {
         const char* name;
         std::function<void()> giveUp;
@@ -103,9 +102,7 @@ TEST(NumberNameChoice, GivingTheNameUpEmptiesTheEditAndChoosesNothing)
 TEST(NumberNameChoice, LeavingTheEditChecksTheNumberTypedUnlessForTheQuietButton)
 {
     ChoiceDialog d;
-    d.dialog.show();
-    d.dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dialog));
+    ASSERT_NO_FATAL_FAILURE(kt7::test::activate(&d.dialog));
     d.edit->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(d.edit, "ZZ");
     {
