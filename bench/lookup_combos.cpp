@@ -8,6 +8,11 @@
 //    list (Alt+Down until the list shows), min/median/max of 11 visits, with
 //    the statements of one visit; then a visit after another workstation
 //    added a row (the rows are read again, and the new row is offered);
+//  - for each such combo, a whole name ("vendor q 050017", three words)
+//    typed into it on a visit as a typist types, 150 ms apart by the
+//    platform's stamps, then Tab: the time of the first key and of the
+//    others until each is done, the statements of the whole name, and
+//    whether the row taken is the row named, over 11 visits;
 //  - beside them, on a plain combo over the same rows, the earlier fills:
 //    "once" (filled by one statement when the window opened and never again,
 //    so a visit costs the key alone and a row added meanwhile is not
@@ -39,6 +44,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstdio>
 
 using namespace kt7;
@@ -131,6 +137,67 @@ Visit visit(db::Database& db, QComboBox* combo, const std::function<void()>& bef
     v.key = spread(keys);
     v.list = spread(lists);
     return v;
+}
+
+// A key as the platform delivers it: to the open list when one holds the
+// keyboard, else to the window with the focus, stamped when it was pressed.
+void deliver(QWidget* window, int key, const QString& text, unsigned long stamp)
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    QPointer<QWindow> to = (popup ? popup : window)->windowHandle();
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        if (!to) break;
+        QKeyEvent k(type, key, Qt::NoModifier, text);
+        k.setTimestamp(stamp);
+        QApplication::sendEvent(to, &k);
+    }
+}
+
+struct Typed {
+    Spread first, others;
+    int statements = 0;
+    int right = 0;
+};
+
+// Visits of a combo: a whole name typed, then Tab.
+Typed typeNames(db::Database& db, ui::LookupCombo* lookup, QComboBox* combo, int n)
+{
+    static unsigned long stamp = 1000000;
+    QList<double> firsts, others;
+    Typed r;
+    for (int v = 0; v < Visits; ++v) {
+        const int id = 1 + (n / 2 + v * 7919) % n;
+        const QString name = lookup->textOfKey(id).toLower();
+        newVisit(combo);
+        int statements = 0;
+        db.setStatementHook([&statements](const QString&) { ++statements; });
+        for (int i = 0; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            stamp += 150;
+            const double t = ms([&] { deliver(combo->window(), c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c), stamp); });
+            (i == 0 ? firsts : others) << t;
+        }
+        stamp += 150;
+        deliver(combo->window(), Qt::Key_Tab, QStringLiteral("\t"), stamp);
+        QApplication::processEvents();
+        db.setStatementHook({});
+        r.statements = statements;
+        if (!lookup->popupShown() && lookup->chosenKey().toInt() == id) ++r.right;
+        if (lookup->popupShown()) lookup->hidePopup();
+        if (!combo->window()->isVisible()) activate(combo->window());
+    }
+    r.first = spread(firsts);
+    r.others = spread(others);
+    return r;
+}
+
+void print(const char* engine, const QString& what, const Typed& t)
+{
+    std::printf("%-10s %-46s | name typed: first key %7.1f / %7.1f / %7.1f ms, other keys %7.1f / %7.1f / %7.1f ms, %6d statements, "
+                "the row named taken %d of %d\n",
+                engine, qPrintable(what), t.first.min, t.first.median, t.first.max, t.others.min, t.others.median, t.others.max, t.statements,
+                t.right, Visits);
+    std::fflush(stdout);
 }
 
 void print(const char* engine, const QString& what, const Visit& v)
@@ -247,6 +314,7 @@ void run(const char* engine, const db::CompanyLocation& loc, int n)
         }
         const QString what = QStringLiteral("%1 %2").arg(QString::fromLatin1(c.window), QString::fromLatin1(c.combo).mid(3));
         print(engine, what, visit(db, combo));
+        print(engine, what, typeNames(db, lookup, combo, n));
         // Another workstation adds a row; the next visit offers it.
         const int id = 5000000 + ++added;
         addRowElsewhere(loc, c.source, id);

@@ -82,13 +82,14 @@ void closeList(ui::LookupCombo* combo)
 }
 
 // Chooses `text` the way given: from the opened list (the row made current,
-// then Enter), or by typing it into the closed combo.
+// then Enter), or by typing it into the closed combo, then Tab.
 void choose(ui::LookupCombo* combo, const QString& text, Opening how)
 {
     if (how == Opening::Letters) {
         bringForward(combo);
         combo->setFocus();
         QTest::keyClicks(combo, text);
+        QTest::keyClick(combo, Qt::Key_Tab);
         return;
     }
     const QStringList offered = openList(combo, how);

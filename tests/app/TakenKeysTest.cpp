@@ -261,13 +261,14 @@ void visit(ui::LookupCombo* combo)
     combo->setFocus(Qt::TabFocusReason);
 }
 
-// Typed quickly, as one name.
+// Typed quickly, as one name, then Tab.
 void typeName(ui::LookupCombo* combo, const QString& name)
 {
     for (const QChar c : name) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(combo, &press);
     }
+    QTest::keyClick(combo, Qt::Key_Tab);
 }
 
 // The list opened by F4, then the key or the scroll bar's thumb, then Esc.
@@ -397,6 +398,7 @@ TEST_P(TakenKeysTest, ALetterAfterTheChosenRowWasDeletedElsewhereTakesTheRowItNa
         }
         visit(combo);
         QTest::keyClick(combo, Qt::Key_K);
+        QTest::keyClick(combo, Qt::Key_Tab); // the user goes on: the window hears the row the letter took
         EXPECT_EQ(combo->chosenKey().toInt(), 52002) << "the combo shows " << combo->currentText().toStdString();
         EXPECT_EQ(f.held(window), 52002);
         EXPECT_EQ(prompt.seenTexts(), QStringList()) << "no message";

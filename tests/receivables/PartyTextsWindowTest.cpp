@@ -427,8 +427,9 @@ TEST_P(PartyTextsWindows, TypingPastALongAddressKeepsTheARInvoicesWidth)
     ui::LookupCombo* combo = invoice->customer->combo;
     combo->setFocus();
     QTest::keyClicks(combo, "Long");
-    EXPECT_EQ(invoice->entry().header().customerId, 30002);
-    settle(invoice); // the user's pause between two keys
+    // The user's pause tells the row the name took.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return invoice->entry().header().customerId == 30002; }));
+    settle(invoice);
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_NE(invoice->entry().header().customerId, 30002);
     settle(invoice);

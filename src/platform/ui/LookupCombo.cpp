@@ -54,7 +54,7 @@ std::unique_ptr<QEvent> mapped(const QEvent* event, const QWidget* from, const Q
 
 // The box's input on its way to the combo's watchers, before the box takes it.
 struct LookupCombo::Relayed {
-    QEvent::Type type;
+    const QEvent* event; // known by itself: other input may reach the combo while a watcher runs
     bool reached = false; // no watcher took it: it reached the combo
 };
 
@@ -70,9 +70,12 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (!isWatched(event)) return false;
+        // Input that ends a name being typed: the window hears the row the
+        // name took before its watchers see the input.
+        combo_->box_->inputComing(event);
         // New input: whatever the box left earlier has gone on its way.
         if (lookup::isBoxInput(event)) combo_->left_.reset();
-        Relayed relayed{event->type()};
+        Relayed relayed{event};
         const bool accepted = event->isAccepted();
         {
             // Restored however the watchers end, a throw included.
@@ -195,7 +198,7 @@ void LookupCombo::setMaxVisibleItems(int rows) { box_->setMaxVisibleItems(rows);
 
 bool LookupCombo::event(QEvent* event)
 {
-    if (relaying_ && relaying_->type == event->type()) {
+    if (relaying_ && relaying_->event == event) {
         // The box's own input, past the combo's watchers: the box takes it now.
         relaying_->reached = true;
         event->accept();

@@ -18,9 +18,18 @@
 // finds the same rows in and past the window. Up and Down go to the choice's
 // neighbours in the order, also after the open list was left elsewhere.
 //
+// Typing: keys typed in quick succession make one name, spaces, digits and
+// punctuation included, in the closed combo and in its open list alike; it
+// takes the first row of the name order that starts with all of it, so a
+// whole name takes the row of that name (lookup/TypedName.h). The window
+// hears the row a name took once the name ends: at the next other input,
+// the focus leaving, a click anywhere, or the pace passing with no key.
+// With Ctrl or Alt, the keys that move the choice move it as without them,
+// but Alt+Down, which opens the list.
+//
 // When it refills: the first time the combo is opened (a click, Alt+Down,
-// Alt+Up, F4, Space) or typed into (a printable character, Up, Down, Page Up,
-// Page Down, Home, End) after the focus entered it. Any other window the user
+// F4, Space) or typed into (a printable character, Up, Down, Page Up, Page
+// Down, Home, End) after the focus entered it. Any other window the user
 // works in takes the focus from the combo, so one refill per stay of the focus
 // is enough, and a combo is never read again on every keystroke.
 //
@@ -144,9 +153,9 @@ public:
     void setMaxVisibleItems(int rows);
 
 signals:
-    // The user took a row (a click or Enter in the list, a key, the wheel) or
-    // gave the choice up (Delete): its key, the empty row's for "none", an
-    // invalid QVariant for no row.
+    // The user took a row (a click or Enter in the list, a key, the wheel, a
+    // name typed, once it ends) or gave the choice up (Delete): its key, the
+    // empty row's for "none", an invalid QVariant for no row.
     void keyChosen(const QVariant& key);
     // The choice changed, by the user or the program (not by a refill).
     void choiceChanged(const QVariant& key);

@@ -1,7 +1,7 @@
 #pragma once
 // A record chosen in a filter dialog either by its number, typed into an
-// edit, or by its name, picked from a combo box (the record's ID as item
-// data, an empty first item for none); the two are kept together. Typing a
+// edit, or by its name, taken in a lookup combo (its row chosen by the
+// record's ID, an empty first row for none); the two are kept together. Typing a
 // number follows it in the combo; picking a name writes its number, and
 // giving the name up (Delete, the empty row) empties the edit. The edit
 // is a box read when left (TypedBoxes.h): leaving it checks a typed number

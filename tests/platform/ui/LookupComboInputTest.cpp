@@ -1,9 +1,11 @@
 // Every input a user can give a lookup combo, greyed or not, reaches it as it
 // reaches a plain combo box: a button the box has no use for, and any input
 // while greyed, goes on up to the window once and never back to the box; a
-// window's watcher on the combo sees each input once. The keys that leave the
-// choice where it is say nothing, Ctrl changes nothing of what the keys that
-// move the choice do, and a name typed while the reads fail is told once.
+// window's watcher on the combo sees each input once, input given to the
+// combo itself included. The keys that leave the choice where it is say
+// nothing, Ctrl or Alt changes nothing of what the keys that move the choice
+// do, putting back reads nothing, and a name typed while the reads fail is
+// told once.
 #include "platform/ui/LookupCombo.h"
 #include "platform/db/Query.h"
 #include "support/CompanyFixture.h"
@@ -13,6 +15,8 @@
 #include "support/WindowSteps.h"
 
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QTimer>
 #include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -216,6 +220,101 @@ TEST(LookupComboInput, ANameTypedWhileTheReadsFailIsToldOnce)
     EXPECT_EQ(w.combo->chosenKey(), QVariant(4));
 }
 
+// While the reads fail, the buttons a combo has no use for, and their double
+// clicks, read nothing: no message, the choice kept.
+TEST(LookupComboInput, TheButtonsItHasNoUseForReadNothing)
+{
+    const struct {
+        Qt::MouseButton button;
+        bool twice;
+    } cases[] = {{Qt::RightButton, false}, {Qt::MiddleButton, false}, {Qt::RightButton, true}, {Qt::MiddleButton, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.button)) + (c.twice ? ", twice" : ""));
+        ComboWindow w;
+        w.other->setFocus();
+        w.failing = true;
+        ScriptedPrompt prompt; // any message fails the test
+        click(w, c.button, c.twice);
+        EXPECT_EQ(prompt.seenTexts(), QStringList());
+        EXPECT_EQ(w.combo->chosenKey(), QVariant(2));
+        if (w.combo->popupShown()) w.combo->hidePopup();
+    }
+}
+
+// Input given to the combo widget itself is the box's once, and leaves
+// nothing behind: a later input on the box that goes on up reaches the
+// combo's watcher once and the window once.
+TEST(LookupComboInput, InputGivenToTheComboLeavesLaterInputAsItIs)
+{
+    using Give = std::function<void(ComboWindow&)>;
+    const struct {
+        const char* first;
+        Give give;
+    } firsts[] = {
+        {"Down given to the combo", [](ComboWindow& w) { keyToCombo(w, Qt::Key_Down); }},
+        {"a right click given to the combo",
+         [](ComboWindow& w) {
+             sendToCombo(w, QEvent::MouseButtonPress, Qt::RightButton);
+             sendToCombo(w, QEvent::MouseButtonRelease, Qt::RightButton);
+         }},
+    };
+    const struct {
+        const char* later;
+        Give give;
+        QEvent::Type seenAs;
+    } laters[] = {
+        {"a right click", [](ComboWindow& w) { click(w, Qt::RightButton); }, QEvent::MouseButtonPress},
+        {"Esc", [](ComboWindow& w) { QTest::keyClick(w.handle(), Qt::Key_Escape); }, QEvent::KeyPress},
+    };
+    for (const auto& f : firsts) {
+        for (const auto& l : laters) {
+            SCOPED_TRACE(std::string(f.first) + ", then " + l.later);
+            ComboWindow w;
+            w.combo->setFocus();
+            f.give(w);
+            Watcher onCombo(w.combo);
+            Watcher onWindow(&w.window);
+            l.give(w);
+            EXPECT_EQ(onCombo.seen.value(l.seenAs), 1);
+            EXPECT_EQ(onWindow.seen.value(l.seenAs), 1);
+        }
+    }
+}
+
+// A watcher that takes Enter and asks a question: input given to the combo
+// while the question is open is the combo's own, not the key the watcher is
+// handling.
+TEST(LookupComboInput, InputGivenWhileAWatcherAsksIsTaken)
+{
+    ComboWindow w;
+    w.combo->setFocus();
+    class Asks : public QObject {
+    public:
+        explicit Asks(ComboWindow& w) : w_(w) { w.combo->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Return) return false;
+            QDialog question(&w_.window);
+            QTimer::singleShot(0, &question, [&] {
+                keyToCombo(w_, Qt::Key_Down);
+                question.accept();
+            });
+            question.exec();
+            return true;
+        }
+
+    private:
+        ComboWindow& w_;
+    } asks(w);
+    QSignalSpy said(w.combo, &ui::LookupCombo::keyChosen);
+    QTest::keyClick(w.handle(), Qt::Key_Return);
+    EXPECT_EQ(w.combo->chosenKey(), QVariant(3));
+    ASSERT_EQ(said.count(), 1);
+    EXPECT_EQ(said.at(0).at(0), QVariant(3));
+}
+
 // Over 450 vendors and "Zinc Co", their last: a combo windowed over the table.
 class LookupComboKeysTest : public EngineCompanyTest {
 protected:
@@ -288,30 +387,57 @@ TEST_P(LookupComboKeysTest, AKeyThatLeavesTheChoiceWhereItIsSaysNothing)
     }
 }
 
-// With Ctrl, the keys that move the choice move it as they do without it:
-// Home and End to the table's ends, past the rows the combo holds.
-TEST_P(LookupComboKeysTest, CtrlWithTheKeysThatMoveTheChoiceActsAsWithout)
+// With Ctrl or Alt, the keys that move the choice move it as they do
+// without them: Home and End to the table's ends, past the rows the combo
+// holds; Alt+Down opens the list instead, the choice left where it is.
+TEST_P(LookupComboKeysTest, CtrlOrAltWithTheKeysThatMoveTheChoiceActsAsWithout)
 {
     const struct {
         Qt::Key key;
-        int expected;
+        int expected; // 0: the list opens
     } cases[] = {
-        {Qt::Key_End, 451},
-        {Qt::Key_Home, 1},
-        {Qt::Key_PageDown, 226},
-        {Qt::Key_PageUp, 224},
-        {Qt::Key_Down, 226},
-        {Qt::Key_Up, 224},
+        {Qt::Key_End, 451}, {Qt::Key_Home, 1}, {Qt::Key_PageDown, 226}, {Qt::Key_PageUp, 224}, {Qt::Key_Down, 226}, {Qt::Key_Up, 224},
     };
     fill(false);
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::AltModifier}) {
+        for (const auto& c : cases) {
+            const bool opens = modifier == Qt::AltModifier && c.key == Qt::Key_Down;
+            SCOPED_TRACE(QStringLiteral("%1+%2").arg(modifier == Qt::AltModifier ? "Alt" : "Ctrl").arg(int(c.key)).toStdString());
+            visit(225);
+            QSignalSpy said(combo, &ui::LookupCombo::keyChosen);
+            QTest::keyClick(window.windowHandle(), c.key, modifier);
+            EXPECT_EQ(combo->popupShown(), opens);
+            if (opens) {
+                combo->hidePopup();
+                EXPECT_EQ(combo->chosenKey(), QVariant(225));
+                EXPECT_EQ(said.count(), 0);
+                continue;
+            }
+            EXPECT_EQ(combo->chosenKey(), QVariant(c.expected));
+            ASSERT_EQ(said.count(), 1);
+            EXPECT_EQ(said.at(0).at(0), QVariant(c.expected));
+        }
+    }
+}
+
+// Putting the choice back reads nothing: a row the combo holds is chosen
+// again, one it does not hold gives "none" and false, whatever the table holds.
+TEST_P(LookupComboKeysTest, PuttingBackReadsNothing)
+{
+    fill(false);
+    visit(225);
+    QTest::keyClick(combo, Qt::Key_End); // the window now holds the table's last rows
+    ASSERT_EQ(combo->chosenKey(), QVariant(451));
+    const struct {
+        QVariant key;
+        bool put;
+        QVariant chosen; // invalid: none
+    } cases[] = {{450, true, 450}, {1, false, {}}, {QVariant(), true, {}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.key));
-        visit(225);
-        QSignalSpy said(combo, &ui::LookupCombo::keyChosen);
-        QTest::keyClick(combo, c.key, Qt::ControlModifier);
-        EXPECT_EQ(combo->chosenKey(), QVariant(c.expected));
-        ASSERT_EQ(said.count(), 1);
-        EXPECT_EQ(said.at(0).at(0), QVariant(c.expected));
+        SCOPED_TRACE(c.key.toString().toStdString());
+        EXPECT_EQ(combo->putBack(c.key), c.put);
+        EXPECT_EQ(combo->chosenKey(), c.chosen);
+        EXPECT_EQ(combo->noneChosen(), !c.chosen.isValid());
     }
 }
 

@@ -47,7 +47,28 @@ bool isBoxInput(const QEvent* event)
     }
 }
 
-LookupBox::LookupBox(QWidget* parent) : QComboBox(parent), model_(new LookupModel(this))
+namespace {
+
+// Runs `clicked` before any click of the application reaches its widget.
+class ClickWatch : public QObject {
+public:
+    ClickWatch(QObject* parent, std::function<void()> clicked) : QObject(parent), clicked_(std::move(clicked)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) clicked_();
+        return false;
+    }
+
+private:
+    std::function<void()> clicked_;
+};
+
+} // namespace
+
+LookupBox::LookupBox(QWidget* parent)
+    : QComboBox(parent), model_(new LookupModel(this)), name_(new TypedName(this)), clicks_(new ClickWatch(this, [this] { sayTyped(); }))
 {
     {
         const QSignalBlocker quiet(this);
@@ -63,6 +84,8 @@ LookupBox::LookupBox(QWidget* parent) : QComboBox(parent), model_(new LookupMode
     });
     connect(this, &QComboBox::currentIndexChanged, this, [this] { model_->unpin(); });
     connect(this, &QComboBox::activated, this, [this] { emit taken(); });
+    // The pace passed: the row the name took is said, the name may go on.
+    connect(name_, &TypedName::lapsed, this, [this] { sayTyped(); });
 }
 
 void LookupBox::fill(std::unique_ptr<RowSource> source, const std::optional<EmptyFirst>& empty)
@@ -95,6 +118,7 @@ QVariant LookupBox::chosenKey() const
 
 bool LookupBox::chooseKey(const QVariant& key, bool fresh)
 {
+    forgetTyped();
     if (!filled()) {
         chooseNone();
         return false;
@@ -114,6 +138,7 @@ bool LookupBox::chooseKey(const QVariant& key, bool fresh)
 
 void LookupBox::chooseNone()
 {
+    forgetTyped();
     if (model_->hasEmptyRow()) {
         setCurrentIndex(model_->rowOfKey(model_->emptyKey(), false));
         return;
@@ -123,6 +148,7 @@ void LookupBox::chooseNone()
 
 bool LookupBox::chooseHeld(const QVariant& key)
 {
+    forgetTyped();
     const int row = namesNoRow(key) || model_->isEmptyKey(key) ? -1 : model_->heldRow(key);
     if (row < 0) {
         chooseNone();
@@ -135,6 +161,7 @@ bool LookupBox::chooseHeld(const QVariant& key)
 void LookupBox::closeListChoosingHighlighted()
 {
     if (!view() || !view()->isVisible()) return;
+    forgetTyped();
     const int highlighted = view()->currentIndex().row();
     hidePopup();
     if (highlighted >= 0) setCurrentIndex(highlighted);
@@ -155,6 +182,7 @@ void LookupBox::showColumns(int firstColumnWidth, int listWidth, bool lines)
 
 bool LookupBox::event(QEvent* event)
 {
+    inputComing(event);
     // The name a window gives its lookup combo is the box's, which a screen
     // reader meets with the focus.
     if (event->type() == QEvent::Show || event->type() == QEvent::FocusIn) {
@@ -168,6 +196,11 @@ bool LookupBox::event(QEvent* event)
     return done;
 }
 
+void LookupBox::inputComing(const QEvent* event)
+{
+    if (name_->ends(event)) endTyping();
+}
+
 bool LookupBox::takeInput(QEvent* event)
 {
     const QScopedValueRollback<bool> taking(takingInput_, true);
@@ -179,7 +212,10 @@ bool LookupBox::takeInput(QEvent* event)
 void LookupBox::focusInEvent(QFocusEvent* event)
 {
     // A new stay of the focus begins, unless it is only coming back from the combo's own list.
-    if (event->reason() != Qt::PopupFocusReason) fresh_ = typingRefused_ = false;
+    if (event->reason() != Qt::PopupFocusReason) {
+        fresh_ = false;
+        name_->end();
+    }
     QComboBox::focusInEvent(event);
 }
 
@@ -209,65 +245,62 @@ void LookupBox::keyPressEvent(QKeyEvent* k)
 {
     const Qt::KeyboardModifiers mods = k->modifiers();
     const bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier;
-    // With Ctrl, the keys that move the choice move it as they do without it
-    // (Home and End to the table's ends); other Ctrl keys are the window's.
-    if (ctrl && !alt && !movesTheChoice(k->key())) {
+    // With Ctrl or Alt, the keys that move the choice move it as they do
+    // without them (Home and End to the table's ends), but Alt+Down, which
+    // opens the list; other Ctrl and Alt keys are the window's.
+    if ((ctrl || alt) && !movesTheChoice(k->key())) {
         k->ignore();
         return;
     }
-    if (!fresh_ && opensOrChooses(k)) {
-        // A name typed on while a read of it failed was told once: the rest
-        // of it is not read letter by letter, each failing again.
-        const bool typing = typesALetter(k) || k->key() == Qt::Key_Space;
-        const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
-        if (typing && typingRefused_ && goesOn) {
-            typedAt_.start();
-            return;
-        }
-        typingRefused_ = false;
-        try {
-            refill();
-        } catch (...) {
-            typingRefused_ = typing;
-            if (typing) typedAt_.start();
-            throw;
-        }
+    if (name_->types(k)) {
+        typeIntoClosedCombo(k);
+        return;
     }
-    if (!alt) {
-        if (k->key() == Qt::Key_Delete && noneByDelete()) {
-            // Delete gives the choice up: "none".
-            chooseNone();
-            emit taken();
-            return;
-        }
-        if (moveInClosedCombo(k->key()) || typedIntoClosedCombo(k)) return;
+    if (!ctrl && !alt && k->key() == Qt::Key_Delete && noneByDelete()) {
+        // Delete gives the choice up: "none".
+        chooseNone();
+        emit taken();
+        return;
     }
+    if (!fresh_ && opensOrChooses(k)) refill();
+    const bool opens = alt && k->key() == Qt::Key_Down;
+    if (!opens && moveInClosedCombo(k->key())) return;
     QComboBox::keyPressEvent(k);
 }
 
 bool LookupBox::eventFilter(QObject* watched, QEvent* event)
 {
-    // Home and End in the open list go to the table's first and last rows.
-    if (watched == watched_.data() && event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->modifiers()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Home || key == Qt::Key_End) {
-            moveInOpenList(key == Qt::Key_End);
+    if (watched == watched_.data() && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        // A name typed into the open list highlights its row, as in the closed combo.
+        if (name_->types(k)) {
+            typeIntoList(k);
+            return true;
+        }
+        if (name_->ends(event)) name_->end();
+        // Tab takes the row highlighted, as Enter does, then goes on from
+        // the combo as it does from the closed one.
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const int highlighted = watched_->currentIndex().row();
+            hidePopup();
+            take(highlighted);
+            QKeyEvent tab(QEvent::KeyPress, k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(this, &tab);
+            return true;
+        }
+        // Home and End in the open list go to the table's first and last rows.
+        if (!k->modifiers() && (k->key() == Qt::Key_Home || k->key() == Qt::Key_End)) {
+            moveInOpenList(k->key() == Qt::Key_End);
             return true;
         }
     }
     return QComboBox::eventFilter(watched, event);
 }
 
-// A key that types a letter (any printable character but Space) of a name.
-bool LookupBox::typesALetter(const QKeyEvent* k)
-{
-    return k->key() != Qt::Key_Space && !k->text().isEmpty() && k->text().at(0).isPrint();
-}
-
 // A key that opens the combo's list or chooses a row in the closed combo.
-bool LookupBox::opensOrChooses(const QKeyEvent* k)
+bool LookupBox::opensOrChooses(const QKeyEvent* k) const
 {
-    return movesTheChoice(k->key()) || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space || typesALetter(k);
+    return movesTheChoice(k->key()) || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space || name_->types(k);
 }
 
 // The user takes the row at `row`: chosen, then said once the rows have
@@ -322,25 +355,94 @@ bool LookupBox::moveInClosedCombo(int key)
     }
 }
 
-// A letter typed into the closed combo chooses the next row whose text
-// starts with the letters typed in quick succession (one letter typed
-// again goes on to the next row starting with it), the table searched
-// past the window; a text no row starts with leaves the choice.
-bool LookupBox::typedIntoClosedCombo(const QKeyEvent* k)
+// A name typed on while a read of it failed was told once: the rest of it
+// is not read key by key, each failing again. True when `k` is such a key.
+bool LookupBox::typingRefused(const QKeyEvent* k)
 {
-    if (!typesALetter(k)) return false;
-    const QString text = k->text();
-    settleAroundChoice();
-    const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
-    typedAt_.start();
-    typed_ = goesOn ? typed_ + text : text;
-    const QString folded = typed_.toLower();
-    const bool sameLetter = typed_.size() > 1 && folded.count(folded.back()) == folded.size();
-    const int at = currentIndex();
-    int from = std::max(at, 0);
-    if ((!goesOn || sameLetter) && at >= 0) from = at + 1 < model_->rowCount() ? at + 1 : 0;
-    take(model_->findText(sameLetter ? typed_.left(1) : typed_, from, modelColumn(), Qt::CaseInsensitive));
+    if (!name_->refused() || !name_->goesOn(k)) return false;
+    name_->add(k);
+    name_->dealtWith();
     return true;
+}
+
+// A character typed into the closed combo goes on the name being typed,
+// which chooses its row (TypedName), the table searched past the window.
+// The row is said once the name ends, so that the window hears the name
+// typed, not each row on the way to it.
+void LookupBox::typeIntoClosedCombo(const QKeyEvent* k)
+{
+    if (typingRefused(k)) return;
+    // A key after a pause begins another name: the window hears the last one's row first.
+    if (!name_->goesOn(k)) sayTyped();
+    name_->add(k);
+    try {
+        if (!fresh_) refill();
+        settleAroundChoice();
+        takeTyped(name_->rowIn(*model_, currentIndex(), modelColumn()));
+    } catch (...) {
+        name_->refuse();
+        throw;
+    }
+    name_->dealtWith();
+}
+
+// A character typed into the open list: the name highlights its row there
+// by the same rule; Enter (or a click) takes it.
+void LookupBox::typeIntoList(const QKeyEvent* k)
+{
+    QAbstractItemView* list = watched_;
+    if (!list || typingRefused(k)) return;
+    name_->add(k);
+    try {
+        const int row = name_->rowIn(*model_, list->currentIndex().row(), modelColumn());
+        if (row >= 0 && row < model_->rowCount()) {
+            const QModelIndex index = model_->index(row, modelColumn());
+            list->setCurrentIndex(index);
+            list->scrollTo(index);
+        }
+    } catch (...) {
+        name_->refuse();
+        throw;
+    }
+    name_->dealtWith();
+}
+
+// The row a typed name took is chosen now and said when the name ends.
+void LookupBox::takeTyped(int row)
+{
+    if (row < 0 || row >= model_->rowCount() || row == currentIndex()) return;
+    if (!untold_) {
+        untold_ = chosenKey();
+        qApp->installEventFilter(clicks_); // a click anywhere says it first
+    }
+    setCurrentIndex(row);
+}
+
+// Says the row a typed name took, once, unless the name came back to the
+// choice said before it.
+void LookupBox::sayTyped()
+{
+    if (!untold_) return;
+    const QVariant before = *untold_;
+    forgetTyped();
+    const QVariant now = chosenKey();
+    if (now == before && now.isValid() == before.isValid()) return;
+    emit taken();
+}
+
+// The name ends: its row is said, the next character begins another name.
+void LookupBox::endTyping()
+{
+    name_->end();
+    sayTyped();
+}
+
+// The program chose: a typed name's row is not said.
+void LookupBox::forgetTyped()
+{
+    if (!untold_) return;
+    untold_.reset();
+    qApp->removeEventFilter(clicks_);
 }
 
 // The open list's current row on the table's first (or last) row.

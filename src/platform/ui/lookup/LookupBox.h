@@ -4,9 +4,9 @@
 // rows when it is opened or typed into, and carries out the keys, the wheel
 // and the scroll bar over the whole table, past the window of rows it holds.
 #include "platform/ui/lookup/LookupModel.h"
+#include "platform/ui/lookup/TypedName.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <functional>
@@ -61,9 +61,14 @@ public:
     // coordinates): the box's own handlers, once, without its watchers and
     // without passing it up. True when the box took it.
     bool takeInput(QEvent* event);
+    // Input on its way to the box, before the combo's watchers see it: input
+    // that ends a name being typed says the row the name took first.
+    void inputComing(const QEvent* event);
 
 signals:
-    // The user took a row (or "none"), the rows settled around it.
+    // The user took a row (or "none"), the rows settled around it; a row a
+    // typed name took is said once the name ends (any other input, the focus
+    // leaving, a click anywhere, or the pace passing with no key).
     void taken();
 
 protected:
@@ -76,26 +81,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static bool typesALetter(const QKeyEvent* k);
-    static bool opensOrChooses(const QKeyEvent* k);
+    bool opensOrChooses(const QKeyEvent* k) const;
     bool moveInClosedCombo(int key);
-    bool typedIntoClosedCombo(const QKeyEvent* k);
+    void typeIntoClosedCombo(const QKeyEvent* k);
+    void typeIntoList(const QKeyEvent* k);
+    bool typingRefused(const QKeyEvent* k);
     void take(int row);
+    void takeTyped(int row);
+    void sayTyped();
+    void endTyping();
+    void forgetTyped();
     void settleAroundChoice();
     void moveInOpenList(bool toEnd);
     void watchList();
 
     LookupModel* model_;
     QPointer<QAbstractItemView> watched_;
-    QString typed_; // the letters typed in quick succession
-    QElapsedTimer typedAt_;
+    TypedName* name_;               // the name being typed
+    std::optional<QVariant> untold_; // while a typed name's row is not said: the choice said before it
+    QObject* clicks_;                // watches the application's clicks while it is not said
     std::function<void()> filled_; // whenLookupFilled()
     bool fresh_ = false;           // refilled since the focus entered the combo
     bool jumping_ = false;         // the list's rows being replaced by a drag to an end
     std::optional<bool> noneByDelete_; // unset: as the empty row says
     std::function<void(QEvent::Type)> whenLeft_;
     bool takingInput_ = false; // input given to the combo: nothing is passed up from the box
-    bool typingRefused_ = false; // a read failed on a letter of the typing going on
 };
 
 } // namespace kt7::ui::lookup

@@ -190,6 +190,25 @@ int LookupModel::findText(const QString& text, int from, int column, Qt::CaseSen
     return r >= 0 ? r : rowOfKey(found->key, true);
 }
 
+int LookupModel::findFirst(const QString& text, int column)
+{
+    const int first = firstWindowRow(), last = lastWindowRow();
+    const auto inWindow = [&]() {
+        for (int r = first; r <= last; ++r)
+            if (rowAt(r).texts.value(column).startsWith(text, Qt::CaseInsensitive)) return r;
+        return -1;
+    };
+    // The window holds the table's first rows: the first match among them is the table's.
+    if (atStart_ || column != 0 || !source_->searchable()) {
+        const int r = inWindow();
+        if (r >= 0 || (atStart_ && atEnd_) || column != 0 || !source_->searchable()) return r;
+    }
+    const std::optional<LookupRow> found = source_->firstStartingWith(text, nullptr);
+    if (!found) return -1;
+    const int r = heldRow(found->key);
+    return r >= 0 ? r : rowOfKey(found->key, true);
+}
+
 int LookupModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(rows_.size() + pinned_.size()) + (emptyShown() ? 1 : 0);

@@ -69,6 +69,10 @@ public:
     // with `text`, the search going round to the first row; the window
     // moves to it when it does not hold it. -1 when no row matches.
     int findText(const QString& text, int from, int column, Qt::CaseSensitivity cs);
+    // The first row of the table's order whose text in `column` starts with
+    // `text`, case aside; the window moves to it when it does not hold it.
+    // -1 when no row matches.
+    int findFirst(const QString& text, int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,0 +1,257 @@
+// A party's or an account's whole name typed into its field, as the platform
+// delivers a user's keys, takes the row of that name: names sharing their
+// first words, spaces, digits and punctuation, past the rows the combo holds
+// (300 others among them), the combo closed or its list open, then Enter or
+// Tab. Each case checks the row shown, the number beside it, the key the
+// window holds, that the window heard it once, that no list is left open
+// and no message said, and the key OK stores; on both engines, in the AP
+// invoice, the AP invoices filter and the item form's Sales GL account.
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/LookupChoice.h"
+#include "support/SampleCompanyFixture.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TypedKeys.h"
+#include "support/WindowSteps.h"
+
+#include "database/FiscalPeriod.h"
+#include "inventory/ItemForm.h"
+#include "ledger/AccountNumberEdit.h"
+#include "parties/PartyNumberEdit.h"
+#include "payables/APInvoiceForm.h"
+#include "payables/APInvoicesFilterForm.h"
+#include "platform/db/Money.h"
+#include "platform/db/Query.h"
+#include "shell/KT7Form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace kt7::test {
+namespace {
+
+constexpr int Others = 300;
+
+// One kind of field: its window, opened on a row far from the names typed;
+// its combo; the number shown beside it; the key the window holds; OK; the
+// key stored.
+struct Field {
+    const char* what;
+    bool accounts; // over the chart of accounts, else over the vendors
+    std::function<QWidget*()> open;
+    std::function<ui::LookupCombo*(QWidget*)> combo;
+    std::function<QString(QWidget*)> number;
+    std::function<int(QWidget*)> held;
+    std::function<void(QWidget*)> ok;
+    std::function<int()> stored;
+};
+
+class TypedNamesTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(GetParam());
+        // The sample whose vendors are "ZZ Tel", "Tax collector for Tax1", ...
+        sample_ = std::make_unique<SampleCompanyFixture>(SampleCompanyFixture::defaultToday(), QStringLiteral("France"), GetParam());
+        main_ = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
+        const int currency = firstValue(db(), R"(SELECT MIN("CurrencyID") FROM "Currency")").toInt();
+        QStringList vendors, accounts;
+        for (int i = 1; i <= Others; ++i) {
+            vendors << QStringLiteral("(%1, 'M%2', 'Mid Vendor %3', %4)").arg(60000 + i).arg(i).arg(i, 3, 10, QLatin1Char('0')).arg(currency);
+            accounts << QStringLiteral("(%1, 'A%2', 'Mid Account %3', 1)").arg(60000 + i).arg(60000 + i).arg(i, 3, 10, QLatin1Char('0'));
+        }
+        db::Query v(db());
+        v.lines() << QStringLiteral(R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES %1)").arg(vendors.join(", "));
+        v.exec();
+        db::Query a(db());
+        a.lines() << QStringLiteral(R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES %1)").arg(accounts.join(", "));
+        a.exec();
+    }
+    void TearDown() override
+    {
+        main_.reset();
+        deleteOpenWindows();
+        sample_.reset();
+    }
+    db::Database& db() { return sample_->db(); }
+
+    // The key and the number of the row named `name`.
+    std::pair<int, QString> row(bool accounts, const QString& name)
+    {
+        db::Query q(db());
+        if (accounts) q.lines() << R"(SELECT "GLAccountID", "GLAccount" FROM "GLAccnt" WHERE "AccountName" = :name)";
+        else q.lines() << R"(SELECT "VendorID", "VendorNo" FROM "Vendor" WHERE "VendorName" = :name)";
+        q.bind("name", name);
+        q.open();
+        if (!q.next()) return {0, {}};
+        return {q.value(0).toInt(), q.value(1).toString()};
+    }
+    // Puts the row `id` of `table` back on `key` before a case opens it.
+    void putBack(const QString& table, const QString& idField, int id, const QString& field, int key)
+    {
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(UPDATE "%1" SET "%2" = :key WHERE "%3" = :id)").arg(table, field, idField);
+        q.bind("key", key);
+        q.bind("id", id);
+        q.exec();
+    }
+    int storedAs(const QString& sql, int id)
+    {
+        db::Query q(db());
+        q.lines() << sql;
+        q.bind("id", id);
+        q.open();
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    QList<Field> fields()
+    {
+        const QDate today = sample_->today();
+        const database::GLPeriod period = database::defaultGLPeriod(database::CompanyPeriods::read(db()), today);
+        const int vendor = row(false, QStringLiteral("Building Management Inc.")).first;
+        const int expense = firstValue(db(), R"(SELECT MIN("GLAccountID") FROM "GLAccnt")").toInt();
+        const int currency = firstValue(db(), R"(SELECT MIN("CurrencyID") FROM "Currency")").toInt();
+        const QVariant ten = QVariant::fromValue(Money::fromUnits(10));
+        const int invoice = nextId(db(), "APInv", "APInvoiceID");
+        insertRow(db(), "APInv",
+                  {{"APInvoiceID", invoice},
+                   {"VendorID", vendor},
+                   {"InvoiceNo", "TN1"},
+                   {"InvoiceDate", today},
+                   {"InvoiceAmount", ten},
+                   {"Owing", ten},
+                   {"CurrencyID", currency},
+                   {"GLYear", period.year},
+                   {"GLPeriod", period.period}});
+        insertRow(db(), "APInvDet", {{"APInvoiceID", invoice}, {"Seq", 1}, {"GLAccountID", expense}, {"GLAmount", ten}});
+        const int item = firstValue(db(), R"(SELECT MIN("ItemID") FROM "Item")").toInt();
+        const int account = expense; // the chart's first account
+        const auto party = [](QWidget* w) { return w->findChild<parties::PartyNumberEdit*>(); };
+        const auto sales = [](QWidget* w) { return static_cast<inventory::TfrmItem*>(w)->account("Sales"); };
+        return {
+            {"AP invoice's vendor", false,
+             [this, invoice, vendor] {
+                 putBack("APInv", "APInvoiceID", invoice, "VendorID", vendor);
+                 auto* w = new payables::TfrmAPInvoice(db());
+                 EXPECT_TRUE(w->openInvoice(invoice));
+                 return w;
+             },
+             [party](QWidget* w) { return party(w)->combo; }, [party](QWidget* w) { return party(w)->edit->text(); },
+             [](QWidget* w) { return static_cast<payables::TfrmAPInvoice*>(w)->entry().header().vendorId.value_or(0); },
+             [](QWidget* w) { static_cast<payables::TfrmAPInvoice*>(w)->btnOKClick(); },
+             [this, invoice] { return storedAs(R"(SELECT "VendorID" FROM "APInv" WHERE "APInvoiceID" = :id)", invoice); }},
+            {"AP invoices filter's vendor", false,
+             [vendor] {
+                 auto* w = payables::TfrmAPInvoicesFilter::instance();
+                 w->SetVendorID(vendor);
+                 return w;
+             },
+             [](QWidget* w) { return static_cast<payables::TfrmAPInvoicesFilter*>(w)->cboVendor; }, {},
+             [](QWidget* w) { return static_cast<payables::TfrmAPInvoicesFilter*>(w)->GetVendorID(); },
+             [](QWidget* w) {
+                 if (w->isVisible()) static_cast<payables::TfrmAPInvoicesFilter*>(w)->btnOKClick();
+             },
+             {}},
+            {"item form's Sales GL account", true,
+             [this, item, account] {
+                 putBack("Item", "ItemID", item, "SalesGLAccountID", account);
+                 auto* w = new inventory::TfrmItem;
+                 EXPECT_TRUE(w->openItem(item));
+                 return w;
+             },
+             [sales](QWidget* w) { return sales(w)->combo; }, [sales](QWidget* w) { return sales(w)->edit->text(); },
+             [](QWidget* w) { return static_cast<inventory::TfrmItem*>(w)->table().asInteger("SalesGLAccountID"); },
+             [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOK"))->click(); },
+             [this, item] { return storedAs(R"(SELECT "SalesGLAccountID" FROM "Item" WHERE "ItemID" = :id)", item); }},
+        };
+    }
+
+    std::unique_ptr<SampleCompanyFixture> sample_;
+    std::unique_ptr<shell::TfrmKT7> main_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, TypedNamesTest, bothEngines(), engineName);
+
+// A new visit to the combo: the focus comes from elsewhere in the window.
+void visit(ui::LookupCombo* combo)
+{
+    bringForward(combo);
+    if (QWidget* w = combo->window()->focusWidget(); w && combo->isAncestorOf(w)) combo->window()->setFocus();
+    combo->setFocus(Qt::TabFocusReason);
+}
+
+TEST_P(TypedNamesTest, AWholeNameTypedTakesTheRowOfThatNameAndOKStoresIt)
+{
+    enum Opened { Closed, ByF4, BySpace };
+    const struct {
+        bool accounts;
+        const char* typed;
+        Opened opened;
+        Qt::Key end;
+        int pace;
+        QString expected;
+    } cases[] = {
+        {false, "zz tel", Closed, Qt::Key_Return, 150, QStringLiteral("ZZ Tel")},
+        {false, "zz tel", ByF4, Qt::Key_Return, 150, QStringLiteral("ZZ Tel")},
+        {false, "tax collector for tax2", Closed, Qt::Key_Tab, 10, QStringLiteral("Tax collector for Tax2")},
+        {false, "Tax collector for Tax1", BySpace, Qt::Key_Return, 150, QStringLiteral("Tax collector for Tax1")},
+        {false, "fast courier", Closed, Qt::Key_Return, 300, QStringLiteral("Fast Courier")},
+        {false, "office stuff inc.", ByF4, Qt::Key_Tab, 150, QStringLiteral("Office Stuff Inc.")},
+        {false, "mid vendor 250", Closed, Qt::Key_Tab, 10, QStringLiteral("Mid Vendor 250")},
+        {true, "cost of goods sold", Closed, Qt::Key_Return, 150, QStringLiteral("Cost of Goods Sold")},
+        {true, "office supplies", ByF4, Qt::Key_Return, 10, QStringLiteral("Office Supplies")},
+        {true, "mid account 250", Closed, Qt::Key_Tab, 150, QStringLiteral("Mid Account 250")},
+    };
+    for (const Field& f : fields()) {
+        for (const auto& c : cases) {
+            if (c.accounts != f.accounts) continue;
+            SCOPED_TRACE(QStringLiteral("%1: \"%2\", %3, then %4")
+                             .arg(QLatin1String(f.what), QLatin1String(c.typed),
+                                  QLatin1String(c.opened == Closed ? "closed" : c.opened == ByF4 ? "F4" : "Space"),
+                                  QLatin1String(c.end == Qt::Key_Tab ? "Tab" : "Enter"))
+                             .toStdString());
+            const auto [key, number] = row(f.accounts, c.expected);
+            ASSERT_NE(key, 0);
+            ScriptedPrompt prompt;
+            QPointer<QWidget> window = f.open();
+            ASSERT_TRUE(window);
+            activate(window);
+            ui::LookupCombo* combo = f.combo(window);
+            ASSERT_NE(combo->chosenKey().toInt(), key);
+            visit(combo);
+            QSignalSpy said(combo, &ui::LookupCombo::keyChosen);
+            Typist user(c.pace);
+            if (c.opened == ByF4) user.key(Qt::Key_F4);
+            if (c.opened == BySpace) user.type(QStringLiteral(" "));
+            ASSERT_EQ(combo->popupShown(), c.opened != Closed);
+            user.type(QString::fromLatin1(c.typed));
+            user.key(c.end);
+            EXPECT_FALSE(combo->popupShown()) << "no list left open";
+            EXPECT_EQ(combo->currentText(), c.expected);
+            if (f.number) {
+                EXPECT_EQ(f.number(window), number) << "the number shown beside it";
+            }
+            EXPECT_EQ(f.held(window), key) << "the window holds the row shown";
+            ASSERT_EQ(said.count(), 1) << "the window heard it once";
+            EXPECT_EQ(said.at(0).at(0).toInt(), key);
+            EXPECT_EQ(prompt.seenTexts(), QStringList()) << "no message";
+            f.ok(window);
+            EXPECT_EQ(prompt.seenTexts(), QStringList()) << "OK says nothing";
+            EXPECT_EQ(f.stored ? f.stored() : f.held(window), key) << "OK stores the row shown";
+            if (window && window->isVisible()) window->close();
+            if (window && !qobject_cast<payables::TfrmAPInvoicesFilter*>(window.data())) delete window.data();
+        }
+    }
+}
+
+} // namespace
+} // namespace kt7::test
