@@ -297,10 +297,10 @@ bool LookupBox::eventFilter(QObject* watched, QEvent* event)
     return QComboBox::eventFilter(watched, event);
 }
 
-// A key that opens the combo's list or chooses a row in the closed combo.
-bool LookupBox::opensOrChooses(const QKeyEvent* k) const
+// A key that opens the combo's list or moves the choice of the closed combo.
+bool LookupBox::opensOrChooses(const QKeyEvent* k)
 {
-    return movesTheChoice(k->key()) || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space || name_->types(k);
+    return movesTheChoice(k->key()) || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space;
 }
 
 // The user takes the row at `row`: chosen, then said once the rows have

@@ -81,7 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool opensOrChooses(const QKeyEvent* k) const;
+    static bool opensOrChooses(const QKeyEvent* k);
     bool moveInClosedCombo(int key);
     void typeIntoClosedCombo(const QKeyEvent* k);
     void typeIntoList(const QKeyEvent* k);
