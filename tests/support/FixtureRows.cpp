@@ -42,6 +42,20 @@ int addAccount(db::Database& db, const QString& number, const QString& name, int
     return int(db.insertWithNextId("GLAccnt", "GLAccountID", v));
 }
 
+void addVendors(db::Database& db, const QStringList& names)
+{
+    db.transaction([&] {
+        for (int i = 0; i < names.size(); ++i) {
+            db::Query q(db);
+            q.lines() << R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName") VALUES (:id, :no, :name))";
+            q.bind("id", i + 1);
+            q.bind("no", QStringLiteral("V%1").arg(i + 1));
+            q.bind("name", names[i]);
+            q.exec();
+        }
+    });
+}
+
 int addSubAccount(db::Database& db, int dimension, const QString& code, const QString& name, bool suspended)
 {
     QVariantMap v{{"SubAccount", code}, {"SubAccountName", name}};

@@ -16,6 +16,9 @@ namespace kt7::test {
 
 // Inserts one row; required fields not given get a value of their type.
 void insertRow(db::Database& db, const QString& table, QVariantMap values);
+// Vendors named `names`, in one transaction: the n-th (from 1) has VendorID n
+// and VendorNo "V<n>".
+void addVendors(db::Database& db, const QStringList& names);
 // A currency with the next CurrencyID; returns the ID.
 int addCurrency(db::Database& db, const QString& name);
 // An account with the next GLAccountID; returns that ID.

@@ -2,7 +2,6 @@
 // letters outside A-Z among ASCII ones, on both engines (the server's locale a
 // UTF-8 one): a vendor chosen by key shows its name, and Down from Home
 // reaches every vendor in the index's order.
-#include "platform/db/Query.h"
 #include "support/LookupChoice.h"
 #include "platform/ui/LookupCombo.h"
 #include "support/CompanyFixture.h"
@@ -44,16 +43,7 @@ TEST_P(AccentedLookupComboTest, AnAccentedVendorIsChosenByKeyAndDownFromHomeReac
         names
             << QStringLiteral("%1 Supply %2").arg(i % 2 ? QStringLiteral("acme") : QStringLiteral("ACME")).arg(i, 3, 10, QLatin1Char('0'));
     for (int k = 0; k < kAccented.size(); ++k) names.insert(10 + 20 * k, kAccented[k]);
-    db().transaction([&] {
-        for (int i = 0; i < names.size(); ++i) {
-            db::Query q(db());
-            q.lines() << R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName") VALUES (:id, :no, :name))";
-            q.bind("id", i + 1);
-            q.bind("no", QStringLiteral("V%1").arg(i + 1));
-            q.bind("name", names[i]);
-            q.exec();
-        }
-    });
+    addVendors(db(), names);
     QStringList order = names;
     std::sort(order.begin(), order.end(), [](const QString& a, const QString& b) { return folded(a) < folded(b); });
 

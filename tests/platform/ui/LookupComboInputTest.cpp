@@ -7,7 +7,6 @@
 // do, putting back reads nothing, and a name typed while the reads fail is
 // told once.
 #include "platform/ui/LookupCombo.h"
-#include "platform/db/Query.h"
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
 #include "support/LookupChoice.h"
@@ -320,16 +319,9 @@ class LookupComboKeysTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        db().transaction([&] {
-            for (int i = 1; i <= 451; ++i) {
-                db::Query q(db());
-                q.lines() << R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName") VALUES (:id, :no, :name))";
-                q.bind("id", i);
-                q.bind("no", QStringLiteral("V%1").arg(i));
-                q.bind("name", i == 451 ? QStringLiteral("Zinc Co") : QStringLiteral("Vendor %1").arg(i, 4, 10, QLatin1Char('0')));
-                q.exec();
-            }
-        });
+        QStringList names;
+        for (int i = 1; i <= 450; ++i) names << QStringLiteral("Vendor %1").arg(i, 4, 10, QLatin1Char('0'));
+        addVendors(db(), names << QStringLiteral("Zinc Co"));
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(other);
         layout->addWidget(combo);

@@ -4,7 +4,6 @@
 // open list alike; Enter and Tab leave that row chosen with no list open;
 // the window hears the row once, when the name ends.
 #include "platform/ui/LookupCombo.h"
-#include "platform/db/Query.h"
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
 #include "support/LookupChoice.h"
@@ -46,17 +45,8 @@ public:
         if (IsSkipped()) return;
         QStringList all = kNames;
         for (int i = 1; i <= Others; ++i) all << QStringLiteral("Mid Vendor %1").arg(i, 3, 10, QLatin1Char('0'));
-        db().transaction([&] {
-            for (int i = 0; i < all.size(); ++i) {
-                db::Query q(db());
-                q.lines() << R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName") VALUES (:id, :no, :name))";
-                q.bind("id", i + 1);
-                q.bind("no", QStringLiteral("V%1").arg(i + 1));
-                q.bind("name", all[i]);
-                q.exec();
-                keys_[all[i]] = i + 1;
-            }
-        });
+        addVendors(db(), all);
+        for (int i = 0; i < all.size(); ++i) keys_[all[i]] = i + 1;
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(combo);
         layout->addWidget(other);
