@@ -43,10 +43,10 @@ QString checkBackupFolder(const QString& typed, const QString& databaseDir);
 // throughout. While leftovers of interrupted backups are removed, the engine
 // copies the database and checks the copy, and the copy takes the earlier
 // backup's place, the windows are painted and their timers run. The user's
-// keys and clicks are held meanwhile and delivered when the backup has
-// ended: those typed into the Backup dialog go nowhere, as the dialog is
-// closed by then (or, when the backup failed, shows its message first); those
-// typed during the backup on exit reach the window that has the focus.
+// keys and clicks are held meanwhile and delivered once the backup has ended,
+// to the window they were typed into: keys typed into the Backup dialog reach
+// it after it has closed on its backup, and are lost with it; keys typed
+// during the backup on exit reach the field that has the focus.
 void writeBackup(db::Database& company, const QString& targetDir, const std::function<void(const QString& fileName)>& fileWritten = {});
 
 // Removes beside `targetDir` the temporary folders that interrupted backups
