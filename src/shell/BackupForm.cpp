@@ -54,11 +54,15 @@ bool backupRunning = false;
 // The folder a backup into `target` is written in before it is put in place,
 // beside the target: ".<target's name>.partial-" and six letters or digits
 // (the characters QTemporaryDir puts in place of the X's).
-QString partialFolderTemplate(const QFileInfo& target) { return QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-XXXXXX"); }
+QString partialFolderTemplate(const QFileInfo& target)
+{
+    return QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-XXXXXX");
+}
 
 QRegularExpression partialFolderName(const QFileInfo& target)
 {
-    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-"))
+    return QRegularExpression(QStringLiteral("^")
+                              + QRegularExpression::escape(QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-"))
                               + QStringLiteral("[A-Za-z0-9]{6}$"));
 }
 
@@ -77,7 +81,8 @@ public:
         if (::flock(fd_, how | LOCK_NB) == 0) held_ = true;
         else busy_ = errno == EWOULDBLOCK;
         // The folder may have been removed between opening and locking it.
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         gone_ = ::fstat(fd_, &opened) != 0 || ::stat(QFile::encodeName(folder).constData(), &named) != 0 || opened.st_dev != named.st_dev
                 || opened.st_ino != named.st_ino;
     }
@@ -180,11 +185,13 @@ void writeBackup(db::Database& company, const QString& targetDir, const std::fun
     for (int attempt = 0; !writing || !writing->usable(); ++attempt) {
         temp.emplace(QDir(parent).filePath(partialFolderTemplate(targetInfo)));
         if (!temp->isValid())
-            throw UserError(QStringLiteral("The folder '%1' cannot be written: %2").arg(QDir::toNativeSeparators(parent), temp->errorString()));
+            throw UserError(
+                QStringLiteral("The folder '%1' cannot be written: %2").arg(QDir::toNativeSeparators(parent), temp->errorString()));
         writing.emplace(temp->path(), LOCK_SH);
         // Only another backup removing it as a leftover, just as it was made, takes it away.
         if (!writing->usable() && attempt == 2)
-            throw UserError(QStringLiteral("The folder '%1' cannot be written: another backup is clearing it.").arg(QDir::toNativeSeparators(parent)));
+            throw UserError(
+                QStringLiteral("The folder '%1' cannot be written: another backup is clearing it.").arg(QDir::toNativeSeparators(parent)));
     }
     const QDir work(temp->path());
 

@@ -679,7 +679,8 @@ TEST_F(BackupTest, NextBackupRemovesWhatInterruptedOnesLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const QFileInfo t(c.folder);
-        const QStringList interrupted = {plantInterrupted(c.folder, QStringLiteral("Qx7Lmz")), plantInterrupted(c.folder, QStringLiteral("a1B2c3"))};
+        const QStringList interrupted = {plantInterrupted(c.folder, QStringLiteral("Qx7Lmz")),
+                                         plantInterrupted(c.folder, QStringLiteral("a1B2c3"))};
         const QStringList others = {
             plantInterrupted(c.folder + QStringLiteral("2"), QStringLiteral("Qx7Lmz")),
             plantInterrupted(QDir(t.absolutePath()).filePath(QStringLiteral("Other")), QStringLiteral("Qx7Lmz")),
