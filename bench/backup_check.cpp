@@ -9,10 +9,12 @@
 //   dialog          File > Backup > OK: the Backup dialog's OK, exclusive use,
 //                   the copy, its check and the files put in place;
 //   exit            the backup on exit "Always" (exclusive use + the backup);
-// the last two under a 10 ms timer on the window's thread: "longest pause" is
-// the longest stretch between its ticks (the start and the end of the backup
-// included), the longest the windows stood still.
-// Five rounds, the five in turn in each, the median of each printed.
+// the last two each into an empty folder ("first") and then into the same
+// folder again, over the backup just made ("over"), under a 10 ms timer on
+// the window's thread: "pause" is the longest stretch between its ticks (the
+// start and the end of the backup included), the longest the windows stood
+// still.
+// Five rounds, all of them in turn in each, the median of each printed.
 //   bench_backup_check [N ...]
 // Run with QT_QPA_PLATFORM=offscreen where there is no screen.
 #include "BenchSupport.h"
@@ -141,7 +143,28 @@ int main(int argc, char** argv)
         const QString copy = dir.filePath(QStringLiteral("copy.DAT"));
         const QString folder = dir.filePath(QStringLiteral("backup/Monday"));
 
-        QList<double> fileCopy, pageCopy, quick, dialogWhole, dialogPause, exitWhole, exitPause;
+        // The backups timed, in the order of each round.
+        struct Backup {
+            const char* name;
+            bool first; // into an empty folder, else over the backup before it
+            std::function<bool(QString*)> run;
+            QList<double> whole, pause;
+        };
+        QList<Backup> backups;
+        const auto viaDialog = [&](QString* why) {
+            shell::TfrmBackup dialog(nullptr, folder);
+            dialog.show();
+            dialog.btnOK->click();
+            *why = QStringLiteral("the dialog's backup failed");
+            return dialog.result() == QDialog::Accepted;
+        };
+        const auto onExit = [&](QString* why) { return shell::backupOnExitAlways(folder, why); };
+        backups.append({"dialog first", true, viaDialog, {}, {}});
+        backups.append({"dialog over", false, viaDialog, {}, {}});
+        backups.append({"exit first", true, onExit, {}, {}});
+        backups.append({"exit over", false, onExit, {}, {}});
+
+        QList<double> fileCopy, pageCopy, quick;
         QStringList findings;
         for (int round = 0; round < 5; ++round) {
             QFile::remove(plain);
@@ -151,24 +174,21 @@ int main(int argc, char** argv)
             pageCopy << seconds([&] { findings += copyAndCheck(src, copy, nullptr); });
             quick << seconds([&] { findings += copyAndCheck(src, copy, "PRAGMA quick_check"); });
 
-            shell::TfrmBackup dialog(nullptr, folder);
-            dialog.show();
-            const Served viaDialog = underTimer([&] { dialog.btnOK->click(); });
-            if (dialog.result() != QDialog::Accepted) findings << QStringLiteral("the dialog's backup failed");
-            dialogWhole << viaDialog.whole;
-            dialogPause << viaDialog.longest;
-
-            QString why;
-            const Served onExit = underTimer([&] {
-                if (!shell::backupOnExitAlways(folder, &why)) findings << why;
-            });
-            exitWhole << onExit.whole;
-            exitPause << onExit.longest;
+            for (Backup& b : backups) {
+                if (b.first && QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
+                    throw std::runtime_error("the earlier backup cannot be removed");
+                QString why;
+                const Served served = underTimer([&] {
+                    if (!b.run(&why)) findings << why;
+                });
+                b.whole << served.whole;
+                b.pause << served.longest;
+            }
         }
-        std::printf("SQLite rows %7d (%.0f MB) | file copy %5.2f s | page copy %5.2f s | copy+quick_check %5.2f s | "
-                    "dialog %5.2f s, longest pause %4.0f ms | exit %5.2f s, longest pause %4.0f ms | %s\n",
-                    n, mb, median(fileCopy), median(pageCopy), median(quick), median(dialogWhole), median(dialogPause) * 1000,
-                    median(exitWhole), median(exitPause) * 1000, findings.isEmpty() ? "sound" : qPrintable(findings.join(QLatin1Char(' '))));
+        std::printf("SQLite rows %7d (%.0f MB) | file copy %5.2f s | page copy %5.2f s | copy+quick_check %5.2f s", n, mb,
+                    median(fileCopy), median(pageCopy), median(quick));
+        for (const Backup& b : backups) std::printf(" | %s %5.2f s, pause %4.0f ms", b.name, median(b.whole), median(b.pause) * 1000);
+        std::printf(" | %s\n", findings.isEmpty() ? "sound" : qPrintable(findings.join(QLatin1Char(' '))));
         std::fflush(stdout);
         database::setCurrentCompany(nullptr);
     }

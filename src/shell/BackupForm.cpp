@@ -16,10 +16,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kt7::shell {
 namespace {
@@ -43,7 +51,92 @@ bool isDatabaseFile(const QString& name)
 // nothing they do starts a second one over the first.
 bool backupRunning = false;
 
+// The folder a backup into `target` is written in before it is put in place,
+// beside the target: ".<target's name>.partial-" and six letters or digits
+// (the characters QTemporaryDir puts in place of the X's).
+QString partialFolderTemplate(const QFileInfo& target)
+{
+    return QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-XXXXXX");
+}
+
+QRegularExpression partialFolderName(const QFileInfo& target)
+{
+    return QRegularExpression(QStringLiteral("^")
+                              + QRegularExpression::escape(QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-"))
+                              + QStringLiteral("[A-Za-z0-9]{6}$"));
+}
+
+// A hold on a backup's partial folder, kept while this object lives: shared
+// by the backup writing the folder, exclusive for one removing it. The system
+// lets go of it when the process ends, however it ends, so the folder of an
+// interrupted backup is free while that of a backup being written, in this
+// process or another, is held. It is a lock on the folder itself (flock), so
+// no file of its own lies among the backup's files.
+class FolderHold {
+public:
+    FolderHold(const QString& folder, int how)
+    {
+        fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ < 0) return;
+        if (::flock(fd_, how | LOCK_NB) == 0) held_ = true;
+        else busy_ = errno == EWOULDBLOCK;
+        // The folder may have been removed between opening and locking it.
+        struct stat opened {
+        }, named{};
+        gone_ = ::fstat(fd_, &opened) != 0 || ::stat(QFile::encodeName(folder).constData(), &named) != 0 || opened.st_dev != named.st_dev
+                || opened.st_ino != named.st_ino;
+    }
+    ~FolderHold()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+
+    // The folder is still there and locked as asked.
+    bool held() const { return held_ && !gone_; }
+    // The folder is there, and no one else holds it in a way that shuts this
+    // one out. Where the file system keeps no such locks the folder is not
+    // held, and no one can remove it as a leftover either.
+    bool usable() const { return fd_ >= 0 && !busy_ && !gone_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+    bool busy_ = false;
+    bool gone_ = true;
+};
+
+// Runs `work` on a thread of its own while this thread serves the windows,
+// and raises what it raised. For steps whose time is the file system's:
+// removing or replacing a file as large as the company frees its blocks
+// within that call.
+void whileServed(const std::function<void()>& work)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) ui::serveWindows();
+    done.get();
+}
+
 } // namespace
+
+void removeInterruptedBackups(const QString& targetDir)
+{
+    const QFileInfo target(QDir::cleanPath(QDir(withoutClosingSeparator(targetDir)).absolutePath()));
+    const QRegularExpression leftover = partialFolderName(target);
+    const QDir parent(target.absolutePath());
+    for (const QString& name : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!leftover.match(name).hasMatch()) continue;
+        const QString folder = parent.filePath(name);
+        const FolderHold removing(folder, LOCK_EX);
+        if (!removing.held()) continue; // being written
+        // A backup writes files only into its folder: anything else in it is
+        // not the backup's, and keeps the folder.
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+            QFile::remove(f.filePath());
+        parent.rmdir(name);
+    }
+}
 
 QString defaultBackupFolder(const QString& databaseDir, const QDate& today)
 {
@@ -80,16 +173,29 @@ void writeBackup(db::Database& company, const QString& targetDir, const std::fun
     HourglassCursor busy;
 
     // The copy is made in a temporary folder beside the target, on the same
-    // disk, so that putting it in place is a rename.
+    // disk, so that putting it in place is a rename. Held while it is
+    // written, and until it is gone, so that no other backup into the same
+    // target takes it for the leftover of an interrupted one.
     const QFileInfo targetInfo(target);
     const QString parent = targetInfo.absolutePath();
     if (!QDir().mkpath(parent)) throw UserError(QStringLiteral("The folder '%1' cannot be created.").arg(QDir::toNativeSeparators(parent)));
-    QTemporaryDir temp(QDir(parent).filePath(QStringLiteral(".") + targetInfo.fileName() + QStringLiteral(".partial-XXXXXX")));
-    if (!temp.isValid())
-        throw UserError(QStringLiteral("The folder '%1' cannot be written: %2").arg(QDir::toNativeSeparators(parent), temp.errorString()));
-    const QDir work(temp.path());
+    whileServed([&] { removeInterruptedBackups(target); });
+    std::optional<FolderHold> writing;
+    std::optional<QTemporaryDir> temp;
+    for (int attempt = 0; !writing || !writing->usable(); ++attempt) {
+        temp.emplace(QDir(parent).filePath(partialFolderTemplate(targetInfo)));
+        if (!temp->isValid())
+            throw UserError(
+                QStringLiteral("The folder '%1' cannot be written: %2").arg(QDir::toNativeSeparators(parent), temp->errorString()));
+        writing.emplace(temp->path(), LOCK_SH);
+        // Only another backup removing it as a leftover, just as it was made, takes it away.
+        if (!writing->usable() && attempt == 2)
+            throw UserError(
+                QStringLiteral("The folder '%1' cannot be written: another backup is clearing it.").arg(QDir::toNativeSeparators(parent)));
+    }
+    const QDir work(temp->path());
 
-    company.snapshotTo(temp.path(), ui::serveWindows);
+    company.snapshotTo(temp->path(), ui::serveWindows);
     if (fileWritten) fileWritten(db::Database::companyFileName());
     const QFileInfoList others = QDir(companyDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& f : others) {
@@ -100,23 +206,28 @@ void writeBackup(db::Database& company, const QString& targetDir, const std::fun
         if (fileWritten) fileWritten(f.fileName());
     }
 
-    // Complete: put it in place. Leftover journal files of an earlier copy
-    // would otherwise be read as part of the new database.
-    if (!QDir().mkpath(target)) throw UserError(QStringLiteral("The folder '%1' cannot be created.").arg(QDir::toNativeSeparators(target)));
-    const QDir dest(target);
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
-        const QString stale = dest.filePath(db::Database::companyFileName() + suffix);
-        if (QFile::exists(stale) && !QFile::remove(stale))
-            throw UserError(QStringLiteral("'%1' could not be replaced.").arg(QDir::toNativeSeparators(stale)));
-    }
-    for (const QString& name : work.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        std::error_code ec;
-        fs::rename(fs::path(QFile::encodeName(work.filePath(name)).toStdString()),
-                   fs::path(QFile::encodeName(dest.filePath(name)).toStdString()), ec);
-        if (ec)
-            throw UserError(QStringLiteral("'%1' could not be written: %2")
-                                .arg(QDir::toNativeSeparators(dest.filePath(name)), QString::fromStdString(ec.message())));
-    }
+    // Complete: put it in place, on a thread of its own, since the file
+    // system frees the earlier backup's file within the rename over it.
+    // Leftover journal files of an earlier copy would otherwise be read as
+    // part of the new database.
+    whileServed([&] {
+        if (!QDir().mkpath(target))
+            throw UserError(QStringLiteral("The folder '%1' cannot be created.").arg(QDir::toNativeSeparators(target)));
+        const QDir dest(target);
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+            const QString stale = dest.filePath(db::Database::companyFileName() + suffix);
+            if (QFile::exists(stale) && !QFile::remove(stale))
+                throw UserError(QStringLiteral("'%1' could not be replaced.").arg(QDir::toNativeSeparators(stale)));
+        }
+        for (const QString& name : work.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            std::error_code ec;
+            fs::rename(fs::path(QFile::encodeName(work.filePath(name)).toStdString()),
+                       fs::path(QFile::encodeName(dest.filePath(name)).toStdString()), ec);
+            if (ec)
+                throw UserError(QStringLiteral("'%1' could not be written: %2")
+                                    .arg(QDir::toNativeSeparators(dest.filePath(name)), QString::fromStdString(ec.message())));
+        }
+    });
 }
 
 // ---------------------------------------------------------------- dialog

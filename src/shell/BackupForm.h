@@ -4,9 +4,12 @@
 // A backup is a folder holding a consistent snapshot of the company database
 // (taken with the company in exclusive use for the whole copy) and a plain
 // copy of every other file directly in the company folder. It is written into
-// a temporary folder beside the target and put in place only when complete, so
-// a copy that fails half-way leaves the previous backup in that folder intact.
-// Restoring is copying the folder's files into a company folder.
+// a temporary folder beside the target (".<target>.partial-XXXXXX") and put in
+// place only when complete, so a copy that fails half-way leaves the previous
+// backup in that folder intact. What a backup that was interrupted (the
+// program killed, the machine turned off) left there is removed by the next
+// backup into the same folder. Restoring is copying the folder's files into a
+// company folder.
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -37,10 +40,20 @@ QString checkBackupFolder(const QString& typed, const QString& databaseDir);
 // lands in the temporary folder; a throw from it abandons the copy. Raises
 // UserError when the target is the company folder or a file cannot be written,
 // and when called while a backup is being written. The hourglass is shown
-// throughout. While the engine copies the database and checks the copy the
-// windows are painted and their timers run; the user's keys and clicks wait
-// and reach the windows they were meant for once the backup ends.
+// throughout. While leftovers of interrupted backups are removed, the engine
+// copies the database and checks the copy, and the copy takes the earlier
+// backup's place, the windows are painted and their timers run. The user's
+// keys and clicks are held meanwhile and delivered once the backup has ended,
+// to the window they were typed into: keys typed into the Backup dialog reach
+// it after it has closed on its backup, and are lost with it; keys typed
+// during the backup on exit reach the field that has the focus.
 void writeBackup(db::Database& company, const QString& targetDir, const std::function<void(const QString& fileName)>& fileWritten = {});
+
+// Removes beside `targetDir` the temporary folders that interrupted backups
+// into it left (".<name>.partial-" and six letters or digits, exactly), with
+// the files in them: never one that a backup is writing, in this process or
+// another, nor one holding anything but files. writeBackup() does this first.
+void removeInterruptedBackups(const QString& targetDir);
 
 // The Backup dialog (frmBackup), created per use and shown modally.
 class TfrmBackup : public QDialog {

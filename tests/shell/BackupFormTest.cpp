@@ -627,6 +627,107 @@ TEST_F(BackupTest, NoSecondBackupWhileOneIsWritten)
     EXPECT_TRUE(shell::backupOnExitAlways(second, &why)) << why.toStdString();
 }
 
+// --- What interrupted backups leave
+
+// Plants beside `target` the folder a backup into it leaves when it is
+// interrupted while copying the company's file: ".<target>.partial-<six>"
+// holding the copy under its partial name and the copy's journal. Returns
+// the folder's path.
+QString plantInterrupted(const QString& target, const QString& six)
+{
+    const QFileInfo t(target);
+    const QDir folder(QDir(t.absolutePath()).filePath(QStringLiteral(".") + t.fileName() + QStringLiteral(".partial-") + six));
+    EXPECT_TRUE(QDir().mkpath(folder.path()));
+    const QString copy = folder.filePath(db::Database::companyFileName() + QStringLiteral(".partial-Kq3xTz"));
+    for (const QString& file : QStringList{copy, copy + QStringLiteral("-journal")}) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'p'));
+    }
+    return folder.path();
+}
+
+// The next backup into a folder, from the Backup dialog, on exit or before a
+// pack, removes every folder that interrupted backups into that folder left
+// beside it, and writes a whole backup; the partial folders of other targets
+// beside it (one whose name begins with this one's among them), and a folder
+// only like one of its own, are left as they were.
+TEST_F(BackupTest, NextBackupRemovesWhatInterruptedOnesLeft)
+{
+    addBanks(company.db(), 1, 40);
+    struct Case {
+        const char* path;
+        QString folder;
+        std::function<void()> run;
+    };
+    const QList<Case> cases = {
+        {"Backup dialog", target(),
+         [&] {
+             TfrmBackup dialog(nullptr, target());
+             dialog.show();
+             dialog.btnOK->click();
+             EXPECT_EQ(dialog.result(), QDialog::Accepted);
+         }},
+        {"backup on exit", target(), [&] { EXPECT_TRUE(shell::backupOnExitAlways(target(), nullptr)); }},
+        {"pack", shell::packCopyFolder(company.folder()),
+         [] {
+             shell::TfrmPack dialog;
+             dialog.btnOK->click();
+             EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QFileInfo t(c.folder);
+        const QStringList interrupted = {plantInterrupted(c.folder, QStringLiteral("Qx7Lmz")),
+                                         plantInterrupted(c.folder, QStringLiteral("a1B2c3"))};
+        const QStringList others = {
+            plantInterrupted(c.folder + QStringLiteral("2"), QStringLiteral("Qx7Lmz")),
+            plantInterrupted(QDir(t.absolutePath()).filePath(QStringLiteral("Other")), QStringLiteral("Qx7Lmz")),
+            plantInterrupted(c.folder, QStringLiteral("Qx7Lmz7")),
+        };
+        QMap<QString, QMap<QString, QByteArray>> before;
+        for (const QString& other : others) before.insert(other, folderContents(other));
+
+        c.run();
+
+        for (const QString& folder : interrupted) EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+        for (const QString& other : others) EXPECT_EQ(folderContents(other), before.value(other)) << other.toStdString();
+        auto copy = openCopy(c.folder);
+        EXPECT_TRUE(copy->integrityCheck().isEmpty());
+        EXPECT_EQ(bankNames(*copy), bankNames(company.db()));
+        for (const QString& other : others) QDir(other).removeRecursively();
+    }
+}
+
+// A partial folder that a backup is writing is not taken for a leftover: the
+// writer holds it (a lock the system keeps for the writing process, so one of
+// another process is held alike), and a removal of the leftovers beside the
+// same target while the copy is being written leaves it, and the backup goes
+// through whole.
+TEST_F(BackupTest, APartialFolderBeingWrittenIsKept)
+{
+    addBanks(company.db(), 1, 40);
+    const QDir parent(QFileInfo(target()).absolutePath());
+    const QStringList pattern{QStringLiteral(".Monday.partial-*")};
+    QStringList seen;
+    {
+        shell::ExclusiveUse exclusive(company.db());
+        shell::writeBackup(company.db(), target(), [&](const QString& file) {
+            if (file != db::Database::companyFileName()) return;
+            const QStringList writing = parent.entryList(pattern, QDir::Dirs | QDir::Hidden);
+            ASSERT_EQ(writing.size(), 1);
+            shell::removeInterruptedBackups(target());
+            seen = parent.entryList(pattern, QDir::Dirs | QDir::Hidden);
+            EXPECT_EQ(seen, writing);
+            EXPECT_TRUE(QFileInfo::exists(parent.filePath(writing.front() + QStringLiteral("/") + db::Database::companyFileName())));
+        });
+    }
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_EQ(bankNames(*openCopy(target())), bankNames(company.db()));
+    EXPECT_TRUE(parent.entryList(pattern, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
 // A server company is backed up with the server's own tools: the copy is
 // refused with those words, nothing is written, and the refusal ends the
 // backup (the next one is refused the same way, not as one running).
