@@ -324,9 +324,18 @@ void TfrmCompany::buildOtherPages()
         cboAccount[i] = new ui::LookupCombo(accounts);
         cboAccount[i]->setObjectName(QStringLiteral("cbo") + names[i]);
         cboAccount[i]->setNoneByDelete(true);
+        // The account taken (none by Delete) goes into the record, and the
+        // number box beside the combo shows its number; where the record
+        // does not take it, the row shows again the account it holds.
         connect(cboAccount[i], &ui::LookupCombo::keyChosen, this, guarded([this, i] {
-                    setField(kAccountFields[i], cboAccount[i]->chosenKey());
-                    if (cboAccount[i]->noneChosen()) dataChanged();
+                    try {
+                        setField(kAccountFields[i], cboAccount[i]->chosenKey());
+                    } catch (const std::exception& e) {
+                        ui::showFailure(e);
+                        ui::showAgainQuietly([this] { dataChanged(); }, std::current_exception());
+                        return;
+                    }
+                    dataChanged(editAccount[i]);
                 }));
         cboAccount[i]->setMinimumWidth(ui::editWidth(cboAccount[i], 50) + cboAccount[i]->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         btnAccount[i] = new QPushButton(QStringLiteral("..."), accounts);

@@ -29,11 +29,20 @@ void serveEntryEscape(QWidget* window) { ui::serveEditEscape(window); }
 bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window, const std::function<void()>& reshow)
 {
     std::optional<Decision> d; // stays empty when the lock was given up, or the change failed and said why
-    shell::runEdit(table, [&] { d = beginChange(); });
+    std::exception_ptr said;   // the failure said; none after a refusal
+    shell::runEdit(table, [&] {
+        try {
+            d = beginChange();
+        } catch (const std::exception&) {
+            said = std::current_exception();
+            throw;
+        }
+    });
+    if (d) said = nullptr; // a later try went through
     const bool ok = d && ui::accept(*d, window);
     if (ok) return true;
     // Refused or failed, as was said: the document shown again.
-    ui::showAgainQuietly(reshow);
+    ui::showAgainQuietly(reshow, said);
     return false;
 }
 

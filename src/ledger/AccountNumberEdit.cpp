@@ -108,13 +108,31 @@ QString AccountNumberEdit::numberOf(const QVariant& glAccountId) const
 
 void AccountNumberEdit::refresh() { fill(true); }
 
+namespace {
+
+// The key of an account id (none for null or 0).
+QVariant accountKey(const QVariant& id) { return id.isNull() || id.toInt() == 0 ? QVariant() : QVariant(id.toInt()); }
+
+// The account of `key` shown again from the rows the combo holds (its number
+// beside its name), reading nothing; the edit keeps its text with `keepText`,
+// or where the combo no longer holds the row (the combo then chooses none).
+// False in that case.
+bool putBackHeld(ui::LookupCombo* combo, QLineEdit* edit, const QVariant& key, bool keepText)
+{
+    const bool held = combo->putBack(key);
+    if (!keepText && held) edit->setText(key.isNull() ? QString() : combo->textOfKey(key, 1));
+    return held;
+}
+
+} // namespace
+
 void AccountNumberEdit::fill(bool keepTyping)
 {
     // The program's own choice in the combo is no user's: held off however
     // this ends, a failed read included.
     const QScopedValueRollback<bool> holding(refreshing_, true);
     const QVariant id = read_ ? read_() : QVariant();
-    const QVariant key = id.isNull() || id.toInt() == 0 ? QVariant() : QVariant(id.toInt());
+    const QVariant key = accountKey(id);
     const QVariant record = row_ ? row_() : QVariant();
     // A number typed and not yet taken stays while the same record is shown:
     // it is read when the edit is left or by OK. Another record shows its own.
@@ -126,9 +144,8 @@ void AccountNumberEdit::fill(bool keepTyping)
         combo->chooseKey(key);
     } catch (...) {
         // The read failed (the server gone): the account shown again from the
-        // rows the combo holds (its number beside its name), reading nothing.
-        const bool held = combo->putBack(key);
-        if (!keep && held) edit->setText(key.isNull() ? QString() : combo->textOfKey(key, 1));
+        // rows the combo holds, reading nothing.
+        putBackHeld(combo, edit, key, keep);
         throw;
     }
 }
@@ -136,18 +153,24 @@ void AccountNumberEdit::fill(bool keepTyping)
 bool AccountNumberEdit::write(const QVariant& id)
 {
     // Whatever becomes of the writing, the edit and the combo show the
-    // record's account again. Where the writing was refused or failed, that
-    // was said once: a read failing with it (the server gone) is not said
-    // again, the account shown from what the combo holds.
-    const auto showAgain = [this] { ui::showAgainQuietly([this] { fill(false); }); };
+    // record's account again. Where the writing failed, that failure was said
+    // (or goes on to be): a read failing with it (the server gone) is not said
+    // again. A setter that gave up has said why: the account is put back from
+    // the rows the combo holds, reading nothing, so that nothing it said is
+    // said again; read only where the combo no longer holds the row.
     try {
         if (!id.isNull()) checkAccountExists(*db_, id.toInt());
         if (!write_ || !write_(id)) {
-            showAgain();
+            bool held = false;
+            {
+                const QScopedValueRollback<bool> holding(refreshing_, true);
+                held = putBackHeld(combo, edit, accountKey(read_ ? read_() : QVariant()), false);
+            }
+            if (!held) ui::showAgainQuietly([this] { fill(false); }, nullptr);
             return false;
         }
-    } catch (...) {
-        showAgain();
+    } catch (const std::exception&) {
+        ui::showAgainQuietly([this] { fill(false); }, std::current_exception());
         throw;
     }
     fill(false);

@@ -76,13 +76,32 @@ QString PartyNumberEdit::numberOf(const QVariant& partyId) const
     return t.isEmpty() ? QString() : t.asString(d_.kind->numberField);
 }
 
+namespace {
+
+// The key of a party id (none for null or 0).
+QVariant partyKey(const QVariant& id) { return id.isNull() || id.toInt() == 0 ? QVariant() : QVariant(id.toInt()); }
+
+// The party of `key` shown again from the rows the combo holds, reading
+// nothing: `shown` becomes its number (kept where the combo no longer holds
+// its row, and the combo then chooses none). False in that case.
+bool putBackHeld(ui::LookupCombo* combo, QLineEdit* edit, QString& shown, const QVariant& key)
+{
+    const bool held = combo->putBack(key);
+    if (key.isNull()) shown.clear();
+    else if (held) shown = combo->textOfKey(key, 1);
+    edit->setText(shown);
+    return held;
+}
+
+} // namespace
+
 void PartyNumberEdit::refresh()
 {
     // The program's own choice in the combo is no user's: held off however
     // this ends, a failed read included.
     const QScopedValueRollback<bool> holding(refreshing_, true);
     const QVariant id = read_ ? read_() : QVariant();
-    const QVariant key = id.isNull() || id.toInt() == 0 ? QVariant() : QVariant(id.toInt());
+    const QVariant key = partyKey(id);
     try {
         shown_ = numberOf(id);
         edit->setText(shown_);
@@ -91,10 +110,7 @@ void PartyNumberEdit::refresh()
     } catch (...) {
         // The read failed (the server gone): the party shown again from the
         // rows the combo holds, reading nothing.
-        const bool held = combo->putBack(key);
-        if (key.isNull()) shown_.clear();
-        else if (held) shown_ = combo->textOfKey(key, 1);
-        edit->setText(shown_);
+        putBackHeld(combo, edit, shown_, key);
         throw;
     }
 }
@@ -102,21 +118,29 @@ void PartyNumberEdit::refresh()
 bool PartyNumberEdit::write(const QVariant& id)
 {
     // Whatever becomes of the writing, the edit and the combo show the
-    // document's party again. Where the writing was refused or failed, that
-    // was said once: a read failing with it (the server gone) is not said
-    // again, the party shown from what the combo holds.
-    const auto showAgain = [this] { ui::showAgainQuietly([this] { refresh(); }); };
+    // document's party again. After a refusal, a read that fails is said.
+    // Where the writing failed, that failure was said (or goes on to be): a
+    // read failing with it (the server gone) is not said again. A setter that
+    // gave up has said why and shown its document again: the party is put
+    // back from the rows the combo holds, reading nothing, so that nothing it
+    // said is said again; read only where the combo no longer holds the row.
+    const auto showAgain = [this](const std::exception_ptr& said) { ui::showAgainQuietly([this] { refresh(); }, said); };
     try {
         if (!id.isNull() && id.toInt() != 0 && !ui::accept(mayChoose(*db_, id.toInt(), allowSuspended_), this)) {
-            showAgain(); // the document keeps its party
+            showAgain(nullptr); // the document keeps its party
             return false;
         }
         if (!write_ || !write_(id)) {
-            showAgain();
+            bool held = false;
+            {
+                const QScopedValueRollback<bool> holding(refreshing_, true);
+                held = putBackHeld(combo, edit, shown_, partyKey(read_ ? read_() : QVariant()));
+            }
+            if (!held) showAgain(nullptr);
             return false;
         }
-    } catch (...) {
-        showAgain();
+    } catch (const std::exception&) {
+        showAgain(std::current_exception());
         throw;
     }
     refresh();

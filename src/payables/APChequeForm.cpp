@@ -207,13 +207,16 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editVendor_->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
                       [this](const QVariant& id) {
                           bool ok = false;
+                          std::exception_ptr said; // the failure said; none after a refusal
                           try {
-                              ok = gate() && apply(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
+                              if (!gate()) return false; // refused or failed, and the cheque shown again
+                              ok = apply(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
                           } catch (const std::exception& e) {
                               ui::showFailure(e);
+                              said = std::current_exception();
                           }
                           if (ok) showCheque();
-                          else ui::showAgainQuietly([this] { showCheque(); });
+                          else ui::showAgainQuietly([this] { showCheque(); }, said);
                           return ok;
                       });
     connect(editVendor_, &VendorNumberEdit::enterWithVendor, this, [this] { editChequeNo_->setFocus(); });

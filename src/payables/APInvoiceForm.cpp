@@ -1,5 +1,4 @@
 #include "payables/APInvoiceForm.h"
-#include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountRules.h"
@@ -237,12 +236,16 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     editVendor->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
                      [this](const QVariant& id) {
                          bool ok = false;
-                         ui::runCommand([&] {
-                             if (!gate()) return;
+                         std::exception_ptr said; // the failure said; none after a refusal
+                         try {
+                             if (!gate()) return false; // refused or failed, and the invoice shown again
                              ok = accept(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
-                         });
+                         } catch (const std::exception& e) {
+                             ui::showFailure(e);
+                             said = std::current_exception();
+                         }
                          if (ok) showHeader();
-                         else ui::showAgainQuietly([this] { showHeader(); });
+                         else ui::showAgainQuietly([this] { showHeader(); }, said);
                          return ok;
                      });
     connect(editVendor, &VendorNumberEdit::enterWithVendor, this, [this] { editInvoiceNo->setFocus(); });

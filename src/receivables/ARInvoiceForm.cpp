@@ -259,7 +259,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
                        const std::optional<int> c = id.isNull() || !id.isValid() ? std::nullopt : std::optional<int>(id.toInt());
                        const bool ok = accept(entry_->setCustomer(c));
                        if (ok) showHeader();
-                       else ui::showAgainQuietly([this] { showHeader(); });
+                       else ui::showAgainQuietly([this] { showHeader(); }, nullptr); // refused
                        return ok;
                    });
     connect(customer, &CustomerNumberEdit::enterWithCustomer, this, [this] { editInvoiceDate->setFocus(); });

@@ -245,10 +245,11 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmARPayment::btnCancelClick);
     customer_->bind([this]() -> QVariant { return entry_->header().customerId ? QVariant(*entry_->header().customerId) : QVariant(); },
                     [this](const QVariant& id) -> bool {
+                        if (!gate()) return false; // refused or failed, and the payment shown again
                         const std::optional<int> c = id.isNull() || !id.isValid() ? std::nullopt : std::optional<int>(id.toInt());
-                        const bool ok = gate() && apply(entry_->setCustomer(c));
+                        const bool ok = apply(entry_->setCustomer(c));
                         if (ok) showPayment();
-                        else ui::showAgainQuietly([this] { showPayment(); });
+                        else ui::showAgainQuietly([this] { showPayment(); }, nullptr); // refused
                         return ok;
                     });
     // The cheque number, the amount, the period and the year go into the

@@ -65,9 +65,19 @@ bool MasterRecordForm::hasChanges() const
 bool MasterRecordForm::enterEdit()
 {
     if (table_->state() == db::Table::State::Edit || table_->state() == db::Table::State::Insert) return true;
+    std::exception_ptr said; // the failure said
     const bool ok = shell::runEdit(
-        dataset_, [this] { table_->edit(); }, [this] { table_->refresh(); });
-    if (!ok) ui::showAgainQuietly([this] { loadControls(); }); // the row stays as it was
+        dataset_,
+        [&] {
+            try {
+                table_->edit();
+            } catch (const std::exception&) {
+                said = std::current_exception();
+                throw;
+            }
+        },
+        [this] { table_->refresh(); });
+    if (!ok) ui::showAgainQuietly([this] { loadControls(); }, said); // the row stays as it was
     return ok;
 }
 

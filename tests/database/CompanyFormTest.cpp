@@ -9,15 +9,18 @@
 #include "platform/system/Error.h"
 #include "support/CompanyFixture.h"
 #include "support/DeferredSteps.h"
+#include "support/LookupChoice.h"
 #include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTabBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -701,6 +704,109 @@ TEST_P(CompanyFormTest, DefaultAccountsAreTypedByNumber)
     form->accountEditExit(0);
     EXPECT_TRUE(form->tblCompany().isNull(QStringLiteral("DfltSalesGLAccountID")));
     EXPECT_THROW(form->tblCompany().setValue(QStringLiteral("DfltCOGSGLAccountID"), 99), UserError) << "an ID that is no account";
+}
+
+// The number box beside each default-account combo follows the combo: every
+// way a user takes an account there (a key, the wheel, a row of the open
+// list, Delete and then a key) shows the account's number beside it, and OK
+// stores that account.
+TEST_P(CompanyFormTest, DefaultAccountNumbersFollowTheirCombos)
+{
+    // By name: Cost of Sales, Inventory, Sales, Services, Wages.
+    struct Account {
+        int id;
+        const char* number;
+        const char* name;
+    };
+    const Account accounts[] = {{11, "5000", "Cost of Sales"}, {12, "1300", "Inventory"}, {13, "4000", "Sales"},
+                                {14, "4100", "Services"},      {15, "6000", "Wages"}};
+    {
+        db::Table a(company.db(), QStringLiteral("GLAccnt"));
+        a.open();
+        for (const Account& acc : accounts) database::AddAccount(a, acc.number, acc.name, 3, acc.id, false);
+    }
+    const auto numberOf = [&](int id) {
+        for (const Account& acc : accounts)
+            if (acc.id == id) return QString::fromLatin1(acc.number);
+        return QString();
+    };
+    const int sales = 13;
+
+    const auto key = [](Qt::Key k) {
+        return [k](ui::LookupCombo* combo) {
+            combo->setFocus();
+            QTest::keyClick(combo, k);
+        };
+    };
+    const auto wheelDown = [](ui::LookupCombo* combo) {
+        const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+        QWheelEvent turn(at, combo->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &turn);
+    };
+    // A click on "Inventory" in the list the combo drops down.
+    const auto clickInList = [](ui::LookupCombo* combo) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_F4);
+        QAbstractItemView* view = boxOf(combo)->view();
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); })) << "the list drops down";
+        const int row = boxOf(combo)->findText(QStringLiteral("Inventory"));
+        ASSERT_GE(row, 0);
+        const QModelIndex index = view->model()->index(row, boxOf(combo)->modelColumn());
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    };
+    const auto deleteThenDown = [&](ui::LookupCombo* combo) {
+        key(Qt::Key_Delete)(combo);
+        const int row = int(std::find(std::begin(form->cboAccount), std::end(form->cboAccount), combo) - std::begin(form->cboAccount));
+        EXPECT_EQ(form->editAccount[row]->text(), QString()) << "Delete clears the number";
+        key(Qt::Key_Down)(combo);
+    };
+    const struct {
+        const char* how;
+        std::function<void(ui::LookupCombo*)> take;
+        int taken; // the account the row then holds
+    } ways[] = {
+        {"Down", key(Qt::Key_Down), 14},
+        {"End", key(Qt::Key_End), 15},
+        {"the wheel", wheelDown, 14},
+        {"a click in the open list", clickInList, 12},
+        {"Delete, then Down", deleteThenDown, 11},
+    };
+    const char* rows[] = {"Sales", "Cost of Goods Sold", "Inventory"};
+    const QString fields[] = {QStringLiteral("DfltSalesGLAccountID"), QStringLiteral("DfltCOGSGLAccountID"),
+                              QStringLiteral("DfltInventoryGLAccountID")};
+    for (int row = 0; row < 3; ++row) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(rows[row]) + ": " + way.how);
+            // Every row holds Sales, and the window opens afresh on them.
+            storeAccounts(sales, sales, sales);
+            delete form;
+            form = new TfrmCompany(host);
+            form->setAttribute(Qt::WA_DeleteOnClose, false);
+            form->show();
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            form->pages->setCurrentIndex(2);
+            ui::LookupCombo* combo = form->cboAccount[row];
+            QLineEdit* number = form->editAccount[row];
+            ASSERT_EQ(number->text(), numberOf(sales));
+
+            way.take(combo);
+            if (HasFatalFailure()) return;
+            if (combo->popupShown()) combo->hidePopup();
+            QTRY_COMPARE_WITH_TIMEOUT(combo->chosenKey(), QVariant(way.taken), 5000);
+            EXPECT_EQ(form->tblCompany().value(fields[row]), QVariant(way.taken)) << "the record holds the account taken";
+            EXPECT_EQ(number->text(), numberOf(way.taken)) << "the number box shows the account taken";
+
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+            EXPECT_FALSE(form->isVisible()) << "OK closed the window";
+            EXPECT_EQ(stored(fields[row]), QVariant(way.taken)) << "OK stored the account taken";
+            for (int other = 0; other < 3; ++other) {
+                if (other == row) continue;
+                EXPECT_EQ(stored(fields[other]), QVariant(sales)) << "another row kept its account";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompanyFormTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),

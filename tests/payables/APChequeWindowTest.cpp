@@ -52,6 +52,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace kt7::test {
 namespace {
@@ -1739,6 +1740,61 @@ TEST_P(APChequeWindowTest, AFarVendorGivenUpLeavesNoVendorChosen)
         EXPECT_EQ(combo->currentText().toStdString(), "");
         EXPECT_EQ(c.vendor(), 0);
         if (c.then) c.then();
+    }
+}
+
+// Another vendor taken in the vendor combo while an invoice is paid is
+// refused once; the cheque keeps its vendor, and its lines show as the cheque
+// holds them: the blank line Enter appended is gone from the grid with the
+// cheque's, so nothing is typed into a line the cheque no longer has.
+TEST_P(APChequeWindowTest, AnotherVendorRefusedWhileAnInvoiceIsPaidShowsTheChequesLines)
+{
+    const struct {
+        const char* how;
+        std::function<void(ui::LookupCombo*)> take;
+    } ways[] = {
+        {"the wheel over the vendor combo",
+         [](ui::LookupCombo* combo) {
+             const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+             QWheelEvent turn(at, combo->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(combo, &turn);
+         }},
+        {"a click in the open list", [](ui::LookupCombo* combo) { ASSERT_TRUE(test::takeKey(combo, 10006)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ScriptedPrompt prompt;
+        payables::TfrmAPCheque* form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openNewCheque(form));
+        ASSERT_NO_FATAL_FAILURE(pickAcme(form));
+        // A-1 paid on the first line; Enter appends a blank second one.
+        auto* chequeNo = form->findChild<QLineEdit*>("editChequeNo");
+        chequeNo->setFocus();
+        QTest::keyClick(chequeNo, Qt::Key_PageDown);
+        auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+        QTest::keyClick(QApplication::focusWidget(), 'A');
+        ASSERT_TRUE(qobject_cast<QComboBox*>(QApplication::focusWidget())) << "the invoice's pick list";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "50");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(form->entry().lines().at(0).apInvoiceId, 201);
+        ASSERT_EQ(grid->rowCount(), 2);
+        ASSERT_EQ(grid->currentRow(), 1);
+
+        auto* vendor = form->findChild<ui::LookupCombo*>("cboVendor");
+        prompt.expect("Vendor cannot be changed unless invoices are removed first");
+        way.take(vendor);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(prompt.allUsed());
+        EXPECT_EQ(prompt.seenTexts().size(), 1) << "refused once";
+        EXPECT_EQ(form->entry().header().vendorId, 10005);
+        EXPECT_EQ(vendor->chosenKey(), QVariant(10005)) << "the combo shows the cheque's vendor";
+        EXPECT_EQ(form->findChild<QLineEdit*>("editVendorNo")->text(), "ACME");
+        ASSERT_EQ(form->entry().lines().size(), 1) << "the blank line is dropped from the cheque";
+        EXPECT_EQ(grid->rowCount(), 1) << "the grid shows the cheque's lines";
+        EXPECT_EQ(grid->item(0, 0)->text(), "A-1");
+        EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "50.00");
+        form->btnCancelClick();
     }
 }
 

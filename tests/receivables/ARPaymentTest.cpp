@@ -44,6 +44,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include "support/EngineSchema.h"
 #include "support/RecordingOpener.h"
 
@@ -1647,6 +1648,86 @@ TEST_P(ARPaymentPostingTest, ListToolbarContactCommandsAndFindDialog)
     });
     list->findChild<QPushButton*>("btnFilter")->click();
     EXPECT_EQ(steps.last(), "AR Payments Filter");
+}
+
+// Another customer taken in the customer combo while an invoice is paid is
+// refused once; the payment keeps its customer, and its lines show as the
+// payment holds them: the blank line Enter appended is gone from the grid
+// with the payment's, so nothing is typed into a line the payment no longer has.
+TEST_P(ARPaymentPostingTest, AnotherCustomerRefusedWhileAnInvoiceIsPaidShowsThePaymentsLines)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const struct {
+        const char* how;
+        std::function<void(ui::LookupCombo*)> take;
+    } ways[] = {
+        {"the wheel over the customer combo",
+         [](ui::LookupCombo* combo) {
+             const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+             QWheelEvent turn(at, combo->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(combo, &turn);
+         }},
+        {"a click in the open list", [](ui::LookupCombo* combo) { ASSERT_TRUE(test::takeKey(combo, 20002)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ScriptedPrompt prompt;
+        auto* form = new receivables::TfrmARPayment;
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->startNew();
+        form->show();
+        QApplication::setActiveWindow(form);
+        auto* grid = form->findChild<documents::LineGrid*>("DBGrid1");
+        ASSERT_NE(grid, nullptr);
+        whenModal([&](QWidget* d) {
+            QCoreApplication::sendPostedEvents();
+            auto* search = qobject_cast<receivables::TfrmCustomerSearch*>(d);
+            ASSERT_NE(search, nullptr);
+            search->btnOK->click();
+        });
+        QTest::keyClick(form->findChild<QLineEdit*>("editCustomerNo"), 'A');
+        ASSERT_EQ(form->entry().header().customerId, 20001);
+        QApplication::setActiveWindow(form); // back from the lookup
+        auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
+        amount->setFocus();
+        QTest::keyClicks(amount, "980");
+        form->findChild<QLineEdit*>("editChequeNo")->setFocus();
+        ASSERT_EQ(grid->rowCount(), 1) << "the first line is ready";
+
+        // 1001 paid on the first line; Enter through its columns appends a blank second one.
+        const QRect cell = grid->visualRect(grid->model()->index(0, int(PmtColumn::InvoiceNo)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QComboBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>("cboInvoice"))
+                if (c->isVisible()) box = c;
+            return box && box->view()->isVisible();
+        })) << "the invoice's pick list drops down";
+        const int at = box->findText("1001");
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+        box->hidePopup();
+        ASSERT_EQ(form->entry().lines().at(0).arInvoiceId, a);
+        grid->setFocus();
+        for (int i = 0; i < 8 && grid->rowCount() < 2; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(grid->rowCount(), 2);
+        ASSERT_EQ(grid->currentRow(), 1);
+
+        auto* customer = form->findChild<ui::LookupCombo*>("cboCustomer");
+        prompt.expect("Customer cannot be changed unless invoices are removed first");
+        way.take(customer);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(prompt.allUsed());
+        EXPECT_EQ(prompt.seenTexts().size(), 1) << "refused once";
+        EXPECT_EQ(form->entry().header().customerId, 20001);
+        EXPECT_EQ(customer->chosenKey(), QVariant(20001)) << "the combo shows the payment's customer";
+        EXPECT_EQ(form->findChild<QLineEdit*>("editCustomerNo")->text(), "ACME");
+        ASSERT_EQ(form->entry().lines().size(), 1) << "the blank line is dropped from the payment";
+        EXPECT_EQ(grid->rowCount(), 1) << "the grid shows the payment's lines";
+        EXPECT_EQ(grid->item(0, int(PmtColumn::InvoiceNo))->text(), "1001");
+        form->btnCancelClick();
+        delete form;
+    }
 }
 
 KT7_RECEIVABLES_ENGINES(ARPaymentPostingTest);

@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/db/DbError.h"
 #include "platform/system/Cancelled.h"
 #include "platform/system/Error.h"
 #include "platform/ui/InputNames.h"
@@ -23,21 +24,47 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+namespace {
+
+QString failureMessage(const std::exception& e)
+{
+    if (auto* u = dynamic_cast<const UserError*>(&e)) return u->message();
+    return QString::fromUtf8(e.what());
+}
+
+bool connectionLost(const std::exception& e)
+{
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    return d && d->code() == db::ErrConnectionLost;
+}
+
+// Whether `e` is the failure `said`.
+bool sameFailure(const std::exception& e, const std::exception_ptr& said)
+{
+    if (!said) return false;
+    try {
+        std::rethrow_exception(said);
+    } catch (const std::exception& s) {
+        return (connectionLost(e) && connectionLost(s)) || failureMessage(e) == failureMessage(s);
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace
+
 void showFailure(const std::exception& e)
 {
     if (dynamic_cast<const Cancelled*>(&e)) return; // the user chose to stop
-    if (auto* u = dynamic_cast<const UserError*>(&e)) {
-        messageBox(u->message(), appTitle(), OK, Icon::Error);
-        return;
-    }
-    messageBox(QString::fromUtf8(e.what()), appTitle(), OK, Icon::Error);
+    messageBox(failureMessage(e), appTitle(), OK, Icon::Error);
 }
 
-void showAgainQuietly(const std::function<void()>& show)
+void showAgainQuietly(const std::function<void()>& show, const std::exception_ptr& said)
 {
     try {
         show();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (!sameFailure(e, said)) showFailure(e);
     }
 }
 

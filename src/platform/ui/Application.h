@@ -4,6 +4,7 @@
 // application title, as the default handler of the program, and carries on;
 // names every window's inputs after their labels as the window is shown.
 #include <QApplication>
+#include <exception>
 #include <functional>
 
 namespace kt7::ui {
@@ -18,9 +19,13 @@ public:
 // callers that catch at a boundary of their own).
 void showFailure(const std::exception& e);
 
-// Shows a window's data again after a refusal or a failure that was said:
-// the showing failing with it (the server gone) is the same failure, and is
-// not said a second time.
-void showAgainQuietly(const std::function<void()>& show);
+// Shows a window's data again after a refusal or a failure that was said.
+// `said` is the failure already said (none after a refusal, which is no
+// failure): the showing failing with that same failure is not said a second
+// time; any other failure it meets is said, once, through showFailure. The
+// same failure is the same message, or the connection to the server lost
+// both times (each statement meets the loss in the words of the moment, until
+// the server is back).
+void showAgainQuietly(const std::function<void()>& show, const std::exception_ptr& said);
 
 } // namespace kt7::ui

@@ -1,3 +1,4 @@
+#include "platform/db/DbError.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "support/ScriptedPrompt.h"
@@ -6,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
 
 using kt7::test::ScriptedPrompt;
@@ -49,4 +51,50 @@ TEST(DefaultHandler, AnExceptionThrownInASlotReachesTheFailureBoxAndTheProgramGo
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2) << "the program goes on";
     EXPECT_EQ(p.seenTexts().size(), 3);
+}
+
+// Showing a window's data again after a refusal or a failure that was said:
+// only that same failure is kept quiet; any other is said, once.
+TEST(ShowAgainQuietly, SaysEveryFailureButTheOneAlreadySaid)
+{
+    using kt7::db::DbError;
+    using kt7::db::ErrConnectionLost;
+    const QString lost = QStringLiteral("The connection to the database server was lost:\nserver closed the connection unexpectedly");
+    const QString refused = QStringLiteral("The connection to the database server was lost:\nConnection refused");
+    const auto fails = [](auto failure) { return [failure]() { throw failure; }; };
+    const struct {
+        const char* what;
+        std::exception_ptr said;    // the failure said before the showing (none: a refusal)
+        std::function<void()> show; // the showing
+        QStringList shown;          // the boxes it shows
+    } cases[] = {
+        {"after a refusal, a failing showing", nullptr, fails(kt7::UserError("Vendor not found")), {"Vendor not found"}},
+        {"after a refusal, a lost connection", nullptr, fails(DbError(ErrConnectionLost, lost)), {lost}},
+        {"after a refusal, a failure of any kind", nullptr, fails(std::runtime_error("disk full")), {"disk full"}},
+        {"the failure said, met again", std::make_exception_ptr(kt7::UserError("disk full")), fails(kt7::UserError("disk full")), {}},
+        {"the failure said, met again as another kind", std::make_exception_ptr(kt7::UserError("disk full")),
+         fails(std::runtime_error("disk full")), {}},
+        {"the connection lost, lost again in other words", std::make_exception_ptr(DbError(ErrConnectionLost, lost)),
+         fails(DbError(ErrConnectionLost, refused)), {}},
+        {"a failure other than the one said", std::make_exception_ptr(std::runtime_error("disk full")),
+         fails(DbError(ErrConnectionLost, lost)), {lost}},
+        {"another failure after the connection lost", std::make_exception_ptr(DbError(ErrConnectionLost, lost)),
+         fails(kt7::UserError("disk full")), {"disk full"}},
+        {"after a refusal, a showing that works", nullptr, [] {}, {}},
+        {"after a failure, a showing that works", std::make_exception_ptr(std::runtime_error("disk full")), [] {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompt p; // a message not expected here, or expected and not shown, fails the case
+        for (const QString& text : c.shown) p.expect(text, QStringLiteral("KT7 Accounting"), kt7::ui::OK);
+        bool shown = false;
+        kt7::ui::showAgainQuietly(
+            [&] {
+                shown = true;
+                c.show();
+            },
+            c.said);
+        EXPECT_TRUE(shown) << "the showing ran";
+        EXPECT_EQ(p.seenTexts(), c.shown);
+    }
 }
