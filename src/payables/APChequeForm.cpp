@@ -24,6 +24,7 @@
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QAbstractItemView>
@@ -269,7 +270,16 @@ bool TfrmAPCheque::locateCheque(int chequeId)
 
 void TfrmAPCheque::showCheque()
 {
-    showing_ = true;
+    showHeader();
+    showLines();
+}
+
+// The cheque's own fields; the user's changes to them are held off
+// meanwhile, however the showing ends (a read failing with the server gone
+// included), so that no field is left deaf.
+void TfrmAPCheque::showHeader()
+{
+    const QScopedValueRollback<bool> showing(showing_, true);
     const APChqHeader& h = entry_->header();
     const bool ro = entry_->readOnly();
     setWindowTitle(entry_->caption());
@@ -292,8 +302,6 @@ void TfrmAPCheque::showCheque()
     // says why it cannot (the edit gate's message).
     for (QLineEdit* e : {editVendor_->edit, editChequeNo_, static_cast<QLineEdit*>(editChequeDate_), editGLPeriod_, editGLYear_})
         e->setReadOnly(ro);
-    showing_ = false;
-    showLines();
 }
 
 QList<QPair<QString, int>> TfrmAPCheque::invoiceChoices(int row) const
@@ -309,7 +317,7 @@ QList<QPair<QString, int>> TfrmAPCheque::invoiceChoices(int row) const
 void TfrmAPCheque::showLines()
 {
     // Cells are rewritten in place, so an open cell editor stays where it is.
-    showing_ = true;
+    const QScopedValueRollback<bool> showing(showing_, true);
     const auto& lines = entry_->lines();
     grid_->setRowCount(int(lines.size()));
     const bool ro = entry_->readOnly();
@@ -339,7 +347,6 @@ void TfrmAPCheque::showLines()
     bool paying = false;
     for (int r = 0; r < lines.size(); ++r) paying = paying || entry_->invoiceOf(r) || !lines[r].payment.isZero();
     editChequeAmount_->setText(paying ? money(entry_->cheque().paymentTotal()) : QString());
-    showing_ = false;
 }
 
 Decision TfrmAPCheque::takeCell(int row, int column, const QString& text)
@@ -365,10 +372,8 @@ Decision TfrmAPCheque::takeCell(int row, int column, const QString& text)
 void TfrmAPCheque::showYear(bool editing)
 {
     // Four digits shown; the last two while the year is being edited.
-    const bool was = showing_;
-    showing_ = true;
+    const QScopedValueRollback<bool> showing(showing_, true);
     payments::showDocumentYear(editGLYear_, entry_->header().glYear, editing);
-    showing_ = was;
 }
 
 bool TfrmAPCheque::takeField(QWidget* field)

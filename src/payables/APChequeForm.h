@@ -64,6 +64,7 @@ protected:
 
 private:
     void showCheque();
+    void showHeader();
     void showLines();
     bool apply(const Decision& d);
     // The edit gate before a change of the cheque; false (the cheque shown

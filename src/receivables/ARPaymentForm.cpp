@@ -25,6 +25,7 @@
 #include "platform/ui/FieldWidth.h"
 #include "shell/LookUpsData.h"
 
+#include <QScopedValueRollback>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -350,7 +351,16 @@ bool TfrmARPayment::locatePayment(int paymentId)
 
 void TfrmARPayment::showPayment()
 {
-    showing_ = true;
+    showHeader();
+    showLines();
+}
+
+// The payment's own fields; the user's changes to them are held off
+// meanwhile, however the showing ends (a read failing with the server gone
+// included), so that no field is left deaf.
+void TfrmARPayment::showHeader()
+{
+    const QScopedValueRollback<bool> showing(showing_, true);
     const ARPmtHeader& h = entry_->header();
     setWindowTitle(entry_->caption());
     customer_->refresh();
@@ -370,8 +380,6 @@ void TfrmARPayment::showPayment()
                                       editGLYear_, btnPaymentDate_})
         w->setEnabled(!ro);
     if (ro) grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    showing_ = false;
-    showLines();
 }
 
 QList<std::pair<QString, int>> TfrmARPayment::invoiceChoices(int row) const
@@ -391,7 +399,7 @@ void TfrmARPayment::setOutstandingOnly(bool on)
 
 void TfrmARPayment::showLines()
 {
-    showing_ = true;
+    const QScopedValueRollback<bool> showing(showing_, true);
     const auto& lines = entry_->lines();
     const bool ro = entry_->readOnly();
     grid_->setRowCount(int(lines.size()));
@@ -424,7 +432,6 @@ void TfrmARPayment::showLines()
         cell(PmtColumn::Sub3, subs[2].code, false, false);
         cell(PmtColumn::Name, name, false, false);
     }
-    showing_ = false;
 }
 
 Decision TfrmARPayment::takeCell(int row, int column, const QString& text)
@@ -578,9 +585,10 @@ void TfrmARPayment::newLine()
             showLines();
             r = grid_->rowCount() - 1;
         }
-        showing_ = true;
-        grid_->setCurrentCell(r, int(PmtColumn::InvoiceNo));
-        showing_ = false;
+        {
+            const QScopedValueRollback<bool> showing(showing_, true);
+            grid_->setCurrentCell(r, int(PmtColumn::InvoiceNo));
+        }
         grid_->lineAppended(r);
         grid_->setFocus();
         if (!grid_->editorAlwaysShown()) grid_->edit(grid_->currentIndex());
@@ -666,10 +674,8 @@ void TfrmARPayment::dropUntouchedLine(int row)
 
 void TfrmARPayment::showYear(bool editing)
 {
-    const bool was = showing_;
-    showing_ = true;
+    const QScopedValueRollback<bool> showing(showing_, true);
     payments::showDocumentYear(editGLYear_, entry_->header().glYear, editing);
-    showing_ = was;
 }
 
 QString TfrmARPayment::amountText(bool editing) const
@@ -680,10 +686,8 @@ QString TfrmARPayment::amountText(bool editing) const
 
 void TfrmARPayment::showAmount(bool editing)
 {
-    const bool was = showing_;
-    showing_ = true;
+    const QScopedValueRollback<bool> showing(showing_, true);
     editChequeAmount_->setText(amountText(editing));
-    showing_ = was;
 }
 
 void TfrmARPayment::showEvent(QShowEvent* event)

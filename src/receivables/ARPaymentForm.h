@@ -70,6 +70,7 @@ protected:
 
 private:
     void showPayment();
+    void showHeader();
     void showLines();
     // The invoices the drop-down of line `row` offers: number and ID.
     QList<std::pair<QString, int>> invoiceChoices(int row) const;

@@ -152,9 +152,11 @@ void MasterRecordForm::showNumbers()
 
 void MasterRecordForm::loadControls()
 {
-    loading_ = true;
-    for (const auto& load : loaders_) load();
-    loading_ = false;
+    {
+        // Held off while loaded, however the loading ends (a read failing with the server gone included).
+        const QScopedValueRollback<bool> loading(loading_, true);
+        for (const auto& load : loaders_) load();
+    }
     if (recordChanged) recordChanged();
     showNumbers();
 }

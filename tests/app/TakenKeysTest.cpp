@@ -25,6 +25,7 @@
 #include "payables/APInvoiceForm.h"
 #include "platform/db/Money.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARPaymentForm.h"
@@ -487,6 +488,52 @@ TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
             f.ok(window);
             EXPECT_EQ(f.saved(), taken) << "OK saves the row taken";
         }
+        EXPECT_EQ(prompt.seenTexts(), QStringList());
+        delete window.data();
+    }
+}
+
+// A cheque or a payment shown again while the server is stopped (a change
+// refused by the failed read) leaves none of its fields deaf: once the server
+// is back, a date stepped with "+" is the date the document holds.
+TEST_P(LostServerKeysTest, ADocumentShownAgainWhileTheServerIsStoppedHearsItsFieldsOnceItIsBack)
+{
+    const QHash<QString, std::function<QDate(QWidget*)>> dates{
+        {QStringLiteral("AP cheque's vendor"), [](QWidget* w) { return static_cast<payables::TfrmAPCheque*>(w)->entry().header().chequeDate; }},
+        {QStringLiteral("AR payment's customer"),
+         [](QWidget* w) { return static_cast<receivables::TfrmARPayment*>(w)->entry().header().paymentDate; }},
+    };
+    for (const Field& f : fields()) {
+        if (!dates.contains(QLatin1String(f.what))) continue;
+        SCOPED_TRACE(f.what);
+        const auto dated = dates.value(QLatin1String(f.what));
+        QPointer<QWidget> window = f.open();
+        ASSERT_TRUE(window);
+        activate(window);
+        ui::LookupCombo* combo = f.combo(window);
+        visit(combo);
+        QTest::keyClick(combo, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->popupShown(); }));
+        QTest::keyClick(boxOf(combo)->view(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return !combo->popupShown(); }));
+
+        ASSERT_TRUE(cluster_->halt()) << cluster_->log().toStdString();
+        {
+            ScriptedPrompt prompt;
+            prompt.answerAnyWith(ui::OK);
+            QTest::keyClick(combo, Qt::Key_Delete);
+            EXPECT_EQ(prompt.seen().size(), 1) << "one failure, one message: " << prompt.seenTexts().join(" | ").toStdString();
+        }
+        ASSERT_TRUE(cluster_->resume()) << cluster_->log().toStdString();
+
+        ScriptedPrompt prompt; // nothing more is said
+        auto* date = window->findChild<ui::DateEdit*>();
+        ASSERT_TRUE(date);
+        const QDate before = dated(window);
+        ASSERT_TRUE(before.isValid());
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Plus, Qt::NoModifier);
+        EXPECT_EQ(dated(window), before.addDays(1)) << "the document holds the date shown";
         EXPECT_EQ(prompt.seenTexts(), QStringList());
         delete window.data();
     }
