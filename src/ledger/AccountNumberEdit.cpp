@@ -157,16 +157,18 @@ bool AccountNumberEdit::write(const QVariant& id)
     // (or goes on to be): a read failing with it (the server gone) is not said
     // again. A setter that gave up has said why: the account is put back from
     // the rows the combo holds, reading nothing, so that nothing it said is
-    // said again; read only where the combo no longer holds the row.
+    // said again; read only where the combo no longer holds the row, quiet
+    // about the failure the setter said.
     try {
         if (!id.isNull()) checkAccountExists(*db_, id.toInt());
+        const ui::FailureWatch setter;
         if (!write_ || !write_(id)) {
             bool held = false;
             {
                 const QScopedValueRollback<bool> holding(refreshing_, true);
                 held = putBackHeld(combo, edit, accountKey(read_ ? read_() : QVariant()), false);
             }
-            if (!held) ui::showAgainQuietly([this] { fill(false); }, nullptr);
+            if (!held) ui::showAgainQuietly([this] { fill(false); }, setter.said());
             return false;
         }
     } catch (const std::exception&) {

@@ -123,20 +123,22 @@ bool PartyNumberEdit::write(const QVariant& id)
     // read failing with it (the server gone) is not said again. A setter that
     // gave up has said why and shown its document again: the party is put
     // back from the rows the combo holds, reading nothing, so that nothing it
-    // said is said again; read only where the combo no longer holds the row.
+    // said is said again; read only where the combo no longer holds the row,
+    // quiet about the failure the setter said.
     const auto showAgain = [this](const std::exception_ptr& said) { ui::showAgainQuietly([this] { refresh(); }, said); };
     try {
         if (!id.isNull() && id.toInt() != 0 && !ui::accept(mayChoose(*db_, id.toInt(), allowSuspended_), this)) {
             showAgain(nullptr); // the document keeps its party
             return false;
         }
+        const ui::FailureWatch setter;
         if (!write_ || !write_(id)) {
             bool held = false;
             {
                 const QScopedValueRollback<bool> holding(refreshing_, true);
                 held = putBackHeld(combo, edit, shown_, partyKey(read_ ? read_() : QVariant()));
             }
-            if (!held) showAgain(nullptr);
+            if (!held) showAgain(setter.said());
             return false;
         }
     } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 #include "platform/report/PrinterService.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Prompt.h"
 
@@ -128,6 +129,7 @@ DataAction editError(const QString& datasetName, const std::exception& error, co
     if (db) text = db->message();
     else if (auto* u = dynamic_cast<const UserError*>(&error)) text = u->message();
     else text = QString::fromUtf8(error.what());
+    ui::failureSaid();
     ui::messageDlg(text, ui::DlgType::Error, ui::OK);
     return DataAction::Abort;
 }

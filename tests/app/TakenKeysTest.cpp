@@ -448,8 +448,13 @@ INSTANTIATE_TEST_SUITE_P(Server, LostServerKeysTest, ::testing::Values(db::Engin
 // left deaf by the failed read.
 TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
 {
-    for (const Field& f : fields()) {
-        SCOPED_TRACE(f.what);
+    // Its rows read while the server runs: a click and Esc, or a click, End
+    // and Esc (the rows held then lie past the field's own).
+    addManyRows(); // more rows than the combo holds at a time
+    const QList<Field> all = fields();
+    for (const bool toTheEnd : {false, true})
+    for (const Field& f : all) {
+        SCOPED_TRACE(std::string(f.what) + (toTheEnd ? ", the list's End before" : ""));
         QPointer<QWidget> window = f.open();
         ASSERT_TRUE(window);
         activate(window);
@@ -459,10 +464,10 @@ TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
         ASSERT_EQ(combo->chosenKey().toInt(), own);
         const QString number = numberShown(combo);
         ASSERT_FALSE(number.isEmpty());
-        // A click in the combo and Esc: its rows read while the server runs.
         visit(combo);
         QTest::keyClick(combo, Qt::Key_F4);
         ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->popupShown(); }));
+        if (toTheEnd) QTest::keyClick(boxOf(combo)->view(), Qt::Key_End);
         QTest::keyClick(boxOf(combo)->view(), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([combo] { return !combo->popupShown(); }));
 
@@ -473,14 +478,18 @@ TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
             QTest::keyClick(combo, Qt::Key_Delete);
             EXPECT_EQ(prompt.seen().size(), 1) << "one failure, one message: " << prompt.seenTexts().join(" | ").toStdString();
         }
-        EXPECT_EQ(combo->chosenKey().toInt(), own) << "the combo shows " << combo->currentText().toStdString();
+        // The field's own row, where the combo still holds it; else none
+        // beside the field's own number, until the rows can be read again.
+        if (!toTheEnd || combo->chosenKey().isValid()) {
+            EXPECT_EQ(combo->chosenKey().toInt(), own) << "the combo shows " << combo->currentText().toStdString();
+        }
         EXPECT_EQ(numberShown(combo), number);
         EXPECT_EQ(f.held(window), own);
         ASSERT_TRUE(cluster_->resume()) << cluster_->log().toStdString();
 
         ScriptedPrompt prompt; // nothing more is said
         visit(combo);
-        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, toTheEnd ? Qt::Key_End : Qt::Key_Down);
         const int taken = combo->chosenKey().toInt();
         EXPECT_NE(taken, own);
         EXPECT_EQ(f.held(window), taken) << "the field holds the row taken";

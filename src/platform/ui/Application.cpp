@@ -51,13 +51,28 @@ bool sameFailure(const std::exception& e, const std::exception_ptr& said)
     return false;
 }
 
+// The failures showFailure said, and the last of them.
+unsigned long failuresSaid = 0;
+std::exception_ptr lastSaid;
+
 } // namespace
 
 void showFailure(const std::exception& e)
 {
     if (dynamic_cast<const Cancelled*>(&e)) return; // the user chose to stop
+    failureSaid();
     messageBox(failureMessage(e), appTitle(), OK, Icon::Error);
 }
+
+void failureSaid()
+{
+    ++failuresSaid;
+    lastSaid = std::current_exception(); // the failure being handled, where it is one
+}
+
+FailureWatch::FailureWatch() : from_(failuresSaid) {}
+
+std::exception_ptr FailureWatch::said() const { return failuresSaid != from_ ? lastSaid : nullptr; }
 
 void showAgainQuietly(const std::function<void()>& show, const std::exception_ptr& said)
 {

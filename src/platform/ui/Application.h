@@ -28,4 +28,22 @@ void showFailure(const std::exception& e);
 // the server is back).
 void showAgainQuietly(const std::function<void()>& show, const std::exception_ptr& said);
 
+// Notes that the failure being handled has been said: showFailure does, and
+// a handler that says a failure in words of its own.
+void failureSaid();
+
+// The failures said while it lives: for a step that hands the work to
+// another that says its own failures (a field's setter), and then shows its
+// window again quietly about the failure the other one said.
+class FailureWatch {
+public:
+    FailureWatch();
+    // The last failure said since it was made (one said while it was being
+    // handled); none when none was.
+    std::exception_ptr said() const;
+
+private:
+    unsigned long from_;
+};
+
 } // namespace kt7::ui

@@ -98,3 +98,34 @@ TEST(ShowAgainQuietly, SaysEveryFailureButTheOneAlreadySaid)
         EXPECT_EQ(p.seenTexts(), c.shown);
     }
 }
+
+// A watch knows the failure said while it lived, the one being handled
+// then, and none said before it or none at all.
+TEST(FailureWatch, KnowsTheFailureSaidWhileItLived)
+{
+    ScriptedPrompt p;
+    p.answerAnyWith(kt7::ui::OK);
+    const auto sayFailure = [](const char* what) {
+        try {
+            throw std::runtime_error(what);
+        } catch (const std::exception& e) {
+            kt7::ui::showFailure(e);
+        }
+    };
+    const auto message = [](const std::exception_ptr& said) -> std::string {
+        try {
+            if (said) std::rethrow_exception(said);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    };
+    sayFailure("before the watch");
+    const kt7::ui::FailureWatch watch;
+    EXPECT_EQ(watch.said(), nullptr) << "nothing said since it was made";
+    sayFailure("disk full");
+    sayFailure("server gone");
+    EXPECT_EQ(message(watch.said()), "server gone") << "the last one said";
+    const kt7::ui::FailureWatch later;
+    EXPECT_EQ(later.said(), nullptr);
+}
