@@ -72,6 +72,7 @@ protected:
         db::Query v(db());
         v.lines() << QStringLiteral(R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES %1)").arg(vendors.join(", "));
         v.exec();
+        insertRow(db(), "Vendor", {{"VendorID", 60999}, {"VendorNo", "E1"}, {"VendorName", QStringLiteral("Électricité Dubois")}, {"CurrencyID", currency}});
         db::Query a(db());
         a.lines() << QStringLiteral(R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES %1)").arg(accounts.join(", "));
         a.exec();
@@ -207,6 +208,8 @@ TEST_P(TypedNamesTest, AWholeNameTypedTakesTheRowOfThatNameAndOKStoresIt)
         {false, "fast courier", Closed, Qt::Key_Return, 300, QStringLiteral("Fast Courier")},
         {false, "office stuff inc.", ByF4, Qt::Key_Tab, 150, QStringLiteral("Office Stuff Inc.")},
         {false, "mid vendor 250", Closed, Qt::Key_Tab, 10, QStringLiteral("Mid Vendor 250")},
+        {false, "électricité dubois", Closed, Qt::Key_Tab, 150, QStringLiteral("Électricité Dubois")},
+        {false, "ÉLECTRICITÉ", ByF4, Qt::Key_Return, 150, QStringLiteral("Électricité Dubois")},
         {true, "cost of goods sold", Closed, Qt::Key_Return, 150, QStringLiteral("Cost of Goods Sold")},
         {true, "office supplies", ByF4, Qt::Key_Return, 10, QStringLiteral("Office Supplies")},
         {true, "mid account 250", Closed, Qt::Key_Tab, 150, QStringLiteral("Mid Account 250")},
@@ -215,7 +218,7 @@ TEST_P(TypedNamesTest, AWholeNameTypedTakesTheRowOfThatNameAndOKStoresIt)
         for (const auto& c : cases) {
             if (c.accounts != f.accounts) continue;
             SCOPED_TRACE(QStringLiteral("%1: \"%2\", %3, then %4")
-                             .arg(QLatin1String(f.what), QLatin1String(c.typed),
+                             .arg(QLatin1String(f.what), QString::fromUtf8(c.typed),
                                   QLatin1String(c.opened == Closed ? "closed" : c.opened == ByF4 ? "F4" : "Space"),
                                   QLatin1String(c.end == Qt::Key_Tab ? "Tab" : "Enter"))
                              .toStdString());
@@ -233,7 +236,7 @@ TEST_P(TypedNamesTest, AWholeNameTypedTakesTheRowOfThatNameAndOKStoresIt)
             if (c.opened == ByF4) user.key(Qt::Key_F4);
             if (c.opened == BySpace) user.type(QStringLiteral(" "));
             ASSERT_EQ(combo->popupShown(), c.opened != Closed);
-            user.type(QString::fromLatin1(c.typed));
+            user.type(QString::fromUtf8(c.typed));
             user.key(c.end);
             EXPECT_FALSE(combo->popupShown()) << "no list left open";
             EXPECT_EQ(combo->currentText(), c.expected);

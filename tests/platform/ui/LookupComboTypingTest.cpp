@@ -28,6 +28,7 @@ const QStringList kNames = {
     QStringLiteral("Anchor Bolts"),           QStringLiteral("Fast Courier"),           QStringLiteral("Hydro Electric Company"),
     QStringLiteral("Office Stuff Inc."),      QStringLiteral("Tax collector for Tax1"), QStringLiteral("Tax collector for Tax2"),
     QStringLiteral("Tax collector for Tax10"), QStringLiteral("Znadro Supply AG"),      QStringLiteral("ZZ Tel"),
+    QStringLiteral("Électricité Dubois"),
 };
 constexpr int Others = 300;
 
@@ -97,6 +98,9 @@ TEST_P(LookupComboTypingTest, ANameTypedWholeTakesTheRowOfThatName)
         {"office stuff inc.", Closed, Qt::Key_Return, typist, QStringLiteral("Office Stuff Inc.")},
         {"mid vendor 250", ByF4, Qt::Key_Tab, burst, QStringLiteral("Mid Vendor 250")},
         {"mid vendor 250", Closed, Qt::Key_Return, burst, QStringLiteral("Mid Vendor 250")},
+        // Accents, either case.
+        {"électricité dubois", Closed, Qt::Key_Return, typist, QStringLiteral("Électricité Dubois")},
+        {"ÉLECTRICITÉ D", ByF4, Qt::Key_Tab, typist, QStringLiteral("Électricité Dubois")},
         // One letter typed again: the row starting with both, else the next starting with it.
         {"zz", Closed, Qt::Key_Return, burst, QStringLiteral("ZZ Tel")},
         {"tt", Closed, Qt::Key_Return, burst, QStringLiteral("Tax collector for Tax10")},
@@ -106,7 +110,7 @@ TEST_P(LookupComboTypingTest, ANameTypedWholeTakesTheRowOfThatName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("\"%1\", %2, then %3, %4 ms apart")
-                         .arg(QLatin1String(c.typed), QLatin1String(c.opened == Closed ? "closed" : c.opened == ByF4 ? "F4" : "Space"),
+                         .arg(QString::fromUtf8(c.typed), QLatin1String(c.opened == Closed ? "closed" : c.opened == ByF4 ? "F4" : "Space"),
                               QLatin1String(c.end == Qt::Key_Tab ? "Tab" : "Enter"))
                          .arg(c.pace())
                          .toStdString());
@@ -116,7 +120,7 @@ TEST_P(LookupComboTypingTest, ANameTypedWholeTakesTheRowOfThatName)
         if (c.opened == ByF4) user.key(Qt::Key_F4);
         if (c.opened == BySpace) user.type(QStringLiteral(" "));
         ASSERT_EQ(combo->popupShown(), c.opened != Closed);
-        user.type(QString::fromLatin1(c.typed));
+        user.type(QString::fromUtf8(c.typed));
         user.key(c.end);
         EXPECT_FALSE(combo->popupShown()) << "no list left open";
         EXPECT_EQ(combo->currentText(), c.expected);

@@ -278,14 +278,14 @@ bool LookupBox::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (name_->ends(event)) name_->end();
-        // Tab takes the row highlighted, as Enter does, then goes on from
-        // the combo as it does from the closed one.
+        // Tab takes the row highlighted, as Enter does, and the focus goes
+        // on to the next box (Shift+Tab to the one before), as from the
+        // closed combo; the key itself stays the list's.
         if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             const int highlighted = watched_->currentIndex().row();
             hidePopup();
             take(highlighted);
-            QKeyEvent tab(QEvent::KeyPress, k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
-            QCoreApplication::sendEvent(this, &tab);
+            focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
             return true;
         }
         // Home and End in the open list go to the table's first and last rows.
