@@ -515,8 +515,8 @@ struct Taken {
 Taken takeFarParties(db::Database& db, const QString& table, QWidget* window, ui::LookupCombo* combo, int middleKey,
                      const std::function<int(QWidget*)>& party)
 {
-    // 27 rows named past every generated one, found by a name typed without
-    // a space (a space opens the list): "zephyr" takes the first of them.
+    // 27 rows named past every generated one: "zephyr" typed, then Tab (as
+    // a user ends a name), takes the first of them.
     const QString idField = table + QStringLiteral("ID"), nameField = table + QStringLiteral("Name"), noField = table + QStringLiteral("No");
     fillRows(db, table, 27, [&](int i) {
         return QVariantMap{{idField, 6000011 + i}, {noField, QStringLiteral("Z%1").arg(6000011 + i)},
@@ -540,10 +540,12 @@ Taken takeFarParties(db::Database& db, const QString& table, QWidget* window, ui
         letTheSearchEnd();
         typedTimes << ms([&] {
             for (QChar c : typed) press(combo, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c == ' ' ? Qt::Key_Space : Qt::Key_0, Qt::NoModifier, QString(c));
+            press(combo, Qt::Key_Tab);
             waitFor(firstZ);
         });
         out.typedShown = combo->currentText();
         if (party(window) != firstZ || combo->chosenKey().toInt() != firstZ) ++out.typedWrong;
+        combo->setFocus(Qt::TabFocusReason);
         press(combo, Qt::Key_Home);
         endTimes << ms([&] {
             press(combo, Qt::Key_End);

@@ -437,6 +437,24 @@ protected:
         TakenKeysTest::TearDown();
         cluster_.reset();
     }
+    // The combo's rows read while the server runs (a click and Esc, with the
+    // list's End before Esc when asked), then Delete once the server is
+    // stopped: one failure, one message.
+    void deleteWhileStopped(ui::LookupCombo* combo, bool toTheEnd = false)
+    {
+        visit(combo);
+        QTest::keyClick(combo, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->popupShown(); }));
+        if (toTheEnd) QTest::keyClick(boxOf(combo)->view(), Qt::Key_End);
+        QTest::keyClick(boxOf(combo)->view(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return !combo->popupShown(); }));
+
+        ASSERT_TRUE(cluster_->halt()) << cluster_->log().toStdString();
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::OK);
+        QTest::keyClick(combo, Qt::Key_Delete);
+        EXPECT_EQ(prompt.seen().size(), 1) << "one failure, one message: " << prompt.seenTexts().join(" | ").toStdString();
+    }
     std::optional<OwnPgCluster> cluster_;
 };
 
@@ -464,20 +482,7 @@ TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
         ASSERT_EQ(combo->chosenKey().toInt(), own);
         const QString number = numberShown(combo);
         ASSERT_FALSE(number.isEmpty());
-        visit(combo);
-        QTest::keyClick(combo, Qt::Key_F4);
-        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->popupShown(); }));
-        if (toTheEnd) QTest::keyClick(boxOf(combo)->view(), Qt::Key_End);
-        QTest::keyClick(boxOf(combo)->view(), Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([combo] { return !combo->popupShown(); }));
-
-        ASSERT_TRUE(cluster_->halt()) << cluster_->log().toStdString();
-        {
-            ScriptedPrompt prompt;
-            prompt.answerAnyWith(ui::OK);
-            QTest::keyClick(combo, Qt::Key_Delete);
-            EXPECT_EQ(prompt.seen().size(), 1) << "one failure, one message: " << prompt.seenTexts().join(" | ").toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(deleteWhileStopped(combo, toTheEnd));
         // The field's own row, where the combo still holds it; else none
         // beside the field's own number, until the rows can be read again.
         if (!toTheEnd || combo->chosenKey().isValid()) {
@@ -519,20 +524,7 @@ TEST_P(LostServerKeysTest, ADocumentShownAgainWhileTheServerIsStoppedHearsItsFie
         QPointer<QWidget> window = f.open();
         ASSERT_TRUE(window);
         activate(window);
-        ui::LookupCombo* combo = f.combo(window);
-        visit(combo);
-        QTest::keyClick(combo, Qt::Key_F4);
-        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->popupShown(); }));
-        QTest::keyClick(boxOf(combo)->view(), Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([combo] { return !combo->popupShown(); }));
-
-        ASSERT_TRUE(cluster_->halt()) << cluster_->log().toStdString();
-        {
-            ScriptedPrompt prompt;
-            prompt.answerAnyWith(ui::OK);
-            QTest::keyClick(combo, Qt::Key_Delete);
-            EXPECT_EQ(prompt.seen().size(), 1) << "one failure, one message: " << prompt.seenTexts().join(" | ").toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(deleteWhileStopped(f.combo(window)));
         ASSERT_TRUE(cluster_->resume()) << cluster_->log().toStdString();
 
         ScriptedPrompt prompt; // nothing more is said

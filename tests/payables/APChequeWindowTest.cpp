@@ -1753,12 +1753,7 @@ TEST_P(APChequeWindowTest, AnotherVendorRefusedWhileAnInvoiceIsPaidShowsTheChequ
         const char* how;
         std::function<void(ui::LookupCombo*)> take;
     } ways[] = {
-        {"the wheel over the vendor combo",
-         [](ui::LookupCombo* combo) {
-             const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
-             QWheelEvent turn(at, combo->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-             QApplication::sendEvent(combo, &turn);
-         }},
+        {"the wheel over the vendor combo", [](ui::LookupCombo* combo) { test::wheelDown(combo); }},
         {"a click in the open list", [](ui::LookupCombo* combo) { ASSERT_TRUE(test::takeKey(combo, 10006)); }},
     };
     for (const auto& way : ways) {

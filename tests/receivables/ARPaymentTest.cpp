@@ -796,6 +796,33 @@ void whenModal(std::function<void(QWidget*)> steps)
     });
 }
 
+// A new payment shown, customer 20001 taken by "A" in its number box and the
+// customer search's OK, then 980 as its amount: its first line is ready.
+void newPaymentOfA(receivables::TfrmARPayment*& form, documents::LineGrid*& grid)
+{
+    form = new receivables::TfrmARPayment;
+    form->startNew();
+    form->show();
+    QApplication::setActiveWindow(form);
+    grid = form->findChild<documents::LineGrid*>("DBGrid1");
+    ASSERT_NE(grid, nullptr);
+    whenModal([&](QWidget* d) {
+        QCoreApplication::sendPostedEvents();
+        auto* search = qobject_cast<receivables::TfrmCustomerSearch*>(d);
+        ASSERT_NE(search, nullptr);
+        search->btnOK->click();
+    });
+    QTest::keyClick(form->findChild<QLineEdit*>("editCustomerNo"), 'A');
+    ASSERT_EQ(form->entry().header().customerId, 20001);
+    EXPECT_EQ(grid->rowCount(), 0) << "no line before the amount";
+    QApplication::setActiveWindow(form); // back from the lookup
+    auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
+    amount->setFocus();
+    QTest::keyClicks(amount, "980");
+    form->findChild<QLineEdit*>("editChequeNo")->setFocus();
+    ASSERT_EQ(grid->rowCount(), 1) << "the first line is ready";
+}
+
 // With KT7_LOOK_DIR set (a run on a real display), the screen as it is now.
 void look(const QString& name)
 {
@@ -1001,27 +1028,9 @@ TEST_P(ARPaymentPostingTest, FirstLineReadyWithTheOpenInvoicesAtTheFirstClick)
         q.exec();
     }
     ScriptedPrompt prompt;
-    auto* form = new receivables::TfrmARPayment;
-    form->startNew();
-    form->show();
-    QApplication::setActiveWindow(form);
-    auto* grid = form->findChild<documents::LineGrid*>("DBGrid1");
-    ASSERT_NE(grid, nullptr);
-    whenModal([&](QWidget* d) {
-        QCoreApplication::sendPostedEvents();
-        auto* search = qobject_cast<receivables::TfrmCustomerSearch*>(d);
-        ASSERT_NE(search, nullptr);
-        search->btnOK->click();
-    });
-    QTest::keyClick(form->findChild<QLineEdit*>("editCustomerNo"), 'A');
-    ASSERT_EQ(form->entry().header().customerId, 20001);
-    EXPECT_EQ(grid->rowCount(), 0) << "no line before the amount";
-    QApplication::setActiveWindow(form); // back from the lookup
-    auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
-    amount->setFocus();
-    QTest::keyClicks(amount, "980");
-    form->findChild<QLineEdit*>("editChequeNo")->setFocus();
-    ASSERT_EQ(grid->rowCount(), 1) << "the first line is ready";
+    receivables::TfrmARPayment* form = nullptr;
+    documents::LineGrid* grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(newPaymentOfA(form, grid));
 
     // One click in the invoice cell: the open invoices of the customer, dropped down.
     const QRect cell = grid->visualRect(grid->model()->index(0, int(PmtColumn::InvoiceNo)));
@@ -1661,38 +1670,16 @@ TEST_P(ARPaymentPostingTest, AnotherCustomerRefusedWhileAnInvoiceIsPaidShowsTheP
         const char* how;
         std::function<void(ui::LookupCombo*)> take;
     } ways[] = {
-        {"the wheel over the customer combo",
-         [](ui::LookupCombo* combo) {
-             const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
-             QWheelEvent turn(at, combo->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-             QApplication::sendEvent(combo, &turn);
-         }},
+        {"the wheel over the customer combo", [](ui::LookupCombo* combo) { test::wheelDown(combo); }},
         {"a click in the open list", [](ui::LookupCombo* combo) { ASSERT_TRUE(test::takeKey(combo, 20002)); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         ScriptedPrompt prompt;
-        auto* form = new receivables::TfrmARPayment;
+        receivables::TfrmARPayment* form = nullptr;
+        documents::LineGrid* grid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(newPaymentOfA(form, grid));
         form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->startNew();
-        form->show();
-        QApplication::setActiveWindow(form);
-        auto* grid = form->findChild<documents::LineGrid*>("DBGrid1");
-        ASSERT_NE(grid, nullptr);
-        whenModal([&](QWidget* d) {
-            QCoreApplication::sendPostedEvents();
-            auto* search = qobject_cast<receivables::TfrmCustomerSearch*>(d);
-            ASSERT_NE(search, nullptr);
-            search->btnOK->click();
-        });
-        QTest::keyClick(form->findChild<QLineEdit*>("editCustomerNo"), 'A');
-        ASSERT_EQ(form->entry().header().customerId, 20001);
-        QApplication::setActiveWindow(form); // back from the lookup
-        auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
-        amount->setFocus();
-        QTest::keyClicks(amount, "980");
-        form->findChild<QLineEdit*>("editChequeNo")->setFocus();
-        ASSERT_EQ(grid->rowCount(), 1) << "the first line is ready";
 
         // 1001 paid on the first line; Enter through its columns appends a blank second one.
         const QRect cell = grid->visualRect(grid->model()->index(0, int(PmtColumn::InvoiceNo)));

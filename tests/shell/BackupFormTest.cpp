@@ -66,11 +66,38 @@ QStringList bankNames(db::Database& db)
 // Opens the company files found in `folder` as a company of its own.
 std::unique_ptr<db::Database> openCopy(const QString& folder) { return database::openCompanyDatabase(db::CompanyLocation::local(folder)); }
 
+// A way a backup is written (the Backup dialog, the backup on exit, the
+// copy before a pack): the folder it writes, and the user's step.
+struct BackupPath {
+    const char* path;
+    QString folder;
+    std::function<void()> run;
+};
+
 class BackupTest : public ::testing::Test {
 protected:
     test::TempCompany company;
     QTemporaryDir out;
     QString target() const { return QDir(out.path()).filePath(QStringLiteral("Backups/Monday")); }
+    QList<BackupPath> backupPaths()
+    {
+        return {
+            {"Backup dialog", target(),
+             [this] {
+                 TfrmBackup dialog(nullptr, target());
+                 dialog.show();
+                 dialog.btnOK->click();
+                 EXPECT_EQ(dialog.result(), QDialog::Accepted);
+             }},
+            {"backup on exit", target(), [this] { EXPECT_TRUE(shell::backupOnExitAlways(target(), nullptr)); }},
+            {"pack", shell::packCopyFolder(company.folder()),
+             [] {
+                 shell::TfrmPack dialog;
+                 dialog.btnOK->click();
+                 EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
+             }},
+        };
+    }
 };
 
 TEST_F(BackupTest, FolderRules)
@@ -549,28 +576,8 @@ TEST_F(BackupTest, WindowsAreServedWhileTheCopyIsMadeAndChecked)
     ASSERT_GT(QFileInfo(QDir(company.folder()).filePath(db::Database::companyFileName())).size()
                   + QFileInfo(QDir(company.folder()).filePath(db::Database::companyFileName() + QStringLiteral("-wal"))).size(),
               35'000'000);
-    struct Case {
-        const char* path;
-        QString folder;
-        std::function<void()> run;
-    };
-    const QList<Case> cases = {
-        {"Backup dialog", target(),
-         [&] {
-             TfrmBackup dialog(nullptr, target());
-             dialog.show();
-             dialog.btnOK->click();
-             EXPECT_EQ(dialog.result(), QDialog::Accepted);
-         }},
-        {"backup on exit", target(), [&] { EXPECT_TRUE(shell::backupOnExitAlways(target(), nullptr)); }},
-        {"pack", shell::packCopyFolder(company.folder()),
-         [] {
-             shell::TfrmPack dialog;
-             dialog.btnOK->click();
-             EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
-         }},
-    };
-    for (const Case& c : cases) {
+    const QList<BackupPath> cases = backupPaths();
+    for (const BackupPath& c : cases) {
         SCOPED_TRACE(c.path);
         int ticks = 0;
         bool hourglass = true;
@@ -655,28 +662,8 @@ QString plantInterrupted(const QString& target, const QString& six)
 TEST_F(BackupTest, NextBackupRemovesWhatInterruptedOnesLeft)
 {
     addBanks(company.db(), 1, 40);
-    struct Case {
-        const char* path;
-        QString folder;
-        std::function<void()> run;
-    };
-    const QList<Case> cases = {
-        {"Backup dialog", target(),
-         [&] {
-             TfrmBackup dialog(nullptr, target());
-             dialog.show();
-             dialog.btnOK->click();
-             EXPECT_EQ(dialog.result(), QDialog::Accepted);
-         }},
-        {"backup on exit", target(), [&] { EXPECT_TRUE(shell::backupOnExitAlways(target(), nullptr)); }},
-        {"pack", shell::packCopyFolder(company.folder()),
-         [] {
-             shell::TfrmPack dialog;
-             dialog.btnOK->click();
-             EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
-         }},
-    };
-    for (const Case& c : cases) {
+    const QList<BackupPath> cases = backupPaths();
+    for (const BackupPath& c : cases) {
         SCOPED_TRACE(c.path);
         const QFileInfo t(c.folder);
         const QStringList interrupted = {plantInterrupted(c.folder, QStringLiteral("Qx7Lmz")),

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QString>
+#include <QWheelEvent>
 
 namespace kt7::test {
 
@@ -38,6 +39,14 @@ inline bool takeKey(ui::LookupCombo* combo, const QVariant& key)
     QComboBox* box = boxOf(combo);
     emit box->activated(box->currentIndex());
     return true;
+}
+
+// The wheel turned one notch down over the combo, as a user turns it.
+inline void wheelDown(ui::LookupCombo* combo)
+{
+    const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+    QWheelEvent turn(at, combo->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &turn);
 }
 
 // The row chosen among the rows held; -1 when none.

@@ -69,10 +69,11 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (!isWatched(event)) return false;
-        // Input that ends a name being typed: the window hears the row the
-        // name took before its watchers see the input.
+        // Input that ends a name being typed (a shortcut or the focus leaving
+        // included): the window hears the row the name took before its
+        // watchers see the input.
         combo_->box_->inputComing(event);
+        if (!isWatched(event)) return false;
         // New input: whatever the box left earlier has gone on its way.
         if (lookup::isBoxInput(event)) combo_->left_.reset();
         Relayed relayed{event};

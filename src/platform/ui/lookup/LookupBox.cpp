@@ -182,7 +182,6 @@ void LookupBox::showColumns(int firstColumnWidth, int listWidth, bool lines)
 
 bool LookupBox::event(QEvent* event)
 {
-    inputComing(event);
     // The name a window gives its lookup combo is the box's, which a screen
     // reader meets with the focus.
     if (event->type() == QEvent::Show || event->type() == QEvent::FocusIn) {
@@ -203,6 +202,7 @@ void LookupBox::inputComing(const QEvent* event)
 
 bool LookupBox::takeInput(QEvent* event)
 {
+    inputComing(event);
     const QScopedValueRollback<bool> taking(takingInput_, true);
     event->accept();
     const bool done = this->event(event);

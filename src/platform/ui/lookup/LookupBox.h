@@ -61,8 +61,9 @@ public:
     // coordinates): the box's own handlers, once, without its watchers and
     // without passing it up. True when the box took it.
     bool takeInput(QEvent* event);
-    // Input on its way to the box, before the combo's watchers see it: input
-    // that ends a name being typed says the row the name took first.
+    // Input on its way to the box, before the combo's watchers see it (and
+    // input given to the combo itself, by takeInput): input that ends a name
+    // being typed says the row the name took first.
     void inputComing(const QEvent* event);
 
 signals:

@@ -184,26 +184,26 @@ int LookupModel::findText(const QString& text, int from, int column, Qt::CaseSen
     // else the table's first one.
     if (!atEnd_ && !rows_.isEmpty())
         if (const std::optional<LookupRow> after = source_->firstStartingWith(text, &rows_.last())) return rowOfKey(after->key, true);
-    const std::optional<LookupRow> found = source_->firstStartingWith(text, nullptr);
-    if (!found) return -1;
-    const int r = heldRow(found->key);
-    return r >= 0 ? r : rowOfKey(found->key, true);
+    return rowFound(source_->firstStartingWith(text, nullptr));
 }
 
 int LookupModel::findFirst(const QString& text, int column)
 {
-    const int first = firstWindowRow(), last = lastWindowRow();
-    const auto inWindow = [&]() {
-        for (int r = first; r <= last; ++r)
+    // Where the window starts at the table's first row, or the table cannot
+    // be searched, the first match among the window's rows is the first.
+    const bool searchable = column == 0 && source_->searchable();
+    if (atStart_ || !searchable) {
+        for (int r = firstWindowRow(); r <= lastWindowRow(); ++r)
             if (rowAt(r).texts.value(column).startsWith(text, Qt::CaseInsensitive)) return r;
-        return -1;
-    };
-    // The window holds the table's first rows: the first match among them is the table's.
-    if (atStart_ || column != 0 || !source_->searchable()) {
-        const int r = inWindow();
-        if (r >= 0 || (atStart_ && atEnd_) || column != 0 || !source_->searchable()) return r;
+        if (atEnd_ || !searchable) return -1;
     }
-    const std::optional<LookupRow> found = source_->firstStartingWith(text, nullptr);
+    return rowFound(source_->firstStartingWith(text, nullptr));
+}
+
+// The row of `found`, a row the table search gave: among the rows shown,
+// else the window moved to it; -1 for none.
+int LookupModel::rowFound(const std::optional<LookupRow>& found)
+{
     if (!found) return -1;
     const int r = heldRow(found->key);
     return r >= 0 ? r : rowOfKey(found->key, true);

@@ -89,6 +89,7 @@ private:
     bool sortsBefore(const LookupRow& row) const;
     bool sameRows(const LookupRows& rows) const;
     int pin(const LookupRow& row);
+    int rowFound(const std::optional<LookupRow>& found);
 
     QComboBox* combo_;
     std::unique_ptr<RowSource> source_;
