@@ -20,7 +20,10 @@
 #include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
@@ -28,6 +31,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kt7::shell {
 namespace {
@@ -59,11 +63,75 @@ QString partialFolderTemplate(const QFileInfo& target)
     return QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-XXXXXX");
 }
 
+// The whole name, to its last character: a name with anything after the six
+// (a closing line feed too) is not a partial folder.
 QRegularExpression partialFolderName(const QFileInfo& target)
 {
-    return QRegularExpression(QStringLiteral("^")
-                              + QRegularExpression::escape(QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-"))
-                              + QStringLiteral("[A-Za-z0-9]{6}$"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-"))
+        + QStringLiteral("[A-Za-z0-9]{6}")));
+}
+
+// Test seam: see setLeftoverHeldHookForTesting(). Null in the program.
+std::function<void(const QString&)> leftoverHeld;
+
+// A descriptor, closed when this object goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The names in the folder open as `dirFd` ("." and ".." apart), read through
+// that descriptor: nothing is reached by path. False when the folder could not
+// be read to its end.
+bool listFolder(int dirFd, std::vector<QByteArray>& names)
+{
+    // The directory stream takes a descriptor of its own; it shares the
+    // folder's read position, so reading starts at the top.
+    const int own = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return false;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        ::close(own);
+        return false;
+    }
+    ::rewinddir(dir);
+    bool complete = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            complete = errno == 0;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return complete;
+}
+
+// The names of the files in the folder open as `dirFd` when all it holds are
+// regular files (hidden ones included); nothing when it holds anything else
+// (a folder, a link, a pipe...) or could not be read whole.
+std::optional<std::vector<QByteArray>> onlyFilesIn(int dirFd)
+{
+    std::vector<QByteArray> names;
+    if (!listFolder(dirFd, names)) return std::nullopt;
+    for (const QByteArray& name : names) {
+        struct stat entry {};
+        if (::fstatat(dirFd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) return std::nullopt;
+    }
+    return names;
 }
 
 // A hold on a backup's partial folder, kept while this object lives: shared
@@ -71,20 +139,19 @@ QRegularExpression partialFolderName(const QFileInfo& target)
 // lets go of it when the process ends, however it ends, so the folder of an
 // interrupted backup is free while that of a backup being written, in this
 // process or another, is held. It is a lock on the folder itself (flock), so
-// no file of its own lies among the backup's files.
+// no file of its own lies among the backup's files. The folder is `name` in
+// the folder open as `parentFd` (AT_FDCWD: a path), never reached through a
+// symbolic link; the parent's descriptor must outlive the hold.
 class FolderHold {
 public:
-    FolderHold(const QString& folder, int how)
+    FolderHold(int parentFd, const QByteArray& name, int how) : parentFd_(parentFd), name_(name)
     {
-        fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        fd_ = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd_ < 0) return;
         if (::flock(fd_, how | LOCK_NB) == 0) held_ = true;
         else busy_ = errno == EWOULDBLOCK;
         // The folder may have been removed between opening and locking it.
-        struct stat opened {
-        }, named{};
-        gone_ = ::fstat(fd_, &opened) != 0 || ::stat(QFile::encodeName(folder).constData(), &named) != 0 || opened.st_dev != named.st_dev
-                || opened.st_ino != named.st_ino;
+        gone_ = !stillNamed();
     }
     ~FolderHold()
     {
@@ -99,8 +166,21 @@ public:
     // one out. Where the file system keeps no such locks the folder is not
     // held, and no one can remove it as a leftover either.
     bool usable() const { return fd_ >= 0 && !busy_ && !gone_; }
+    // The folder held, open for reading.
+    int fd() const { return fd_; }
+    // Its name still leads to the folder held, itself and not through a link:
+    // it was not removed, renamed or exchanged for another since it was opened.
+    bool stillNamed() const
+    {
+        struct stat opened {
+        }, named{};
+        return fd_ >= 0 && ::fstat(fd_, &opened) == 0 && ::fstatat(parentFd_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+               && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    }
 
 private:
+    int parentFd_;
+    QByteArray name_;
     int fd_ = -1;
     bool held_ = false;
     bool busy_ = false;
@@ -120,21 +200,35 @@ void whileServed(const std::function<void()>& work)
 
 } // namespace
 
+void setLeftoverHeldHookForTesting(std::function<void(const QString& leftover)> hook) { leftoverHeld = std::move(hook); }
+
 void removeInterruptedBackups(const QString& targetDir)
 {
+    // Others may create, rename and exchange entries beside the target (a
+    // company folder shared between workstations) while this runs. So the
+    // folder beside the target and each leftover are held open, and
+    // everything is listed and removed through those descriptors: nothing is
+    // reached by path, nor through a symbolic link.
     const QFileInfo target(QDir::cleanPath(QDir(withoutClosingSeparator(targetDir)).absolutePath()));
     const QRegularExpression leftover = partialFolderName(target);
-    const QDir parent(target.absolutePath());
-    for (const QString& name : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (!leftover.match(name).hasMatch()) continue;
-        const QString folder = parent.filePath(name);
-        const FolderHold removing(folder, LOCK_EX);
-        if (!removing.held()) continue; // being written
-        // A backup writes files only into its folder: anything else in it is
-        // not the backup's, and keeps the folder.
-        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
-            QFile::remove(f.filePath());
-        parent.rmdir(name);
+    const QString parentPath = target.absolutePath();
+    const Descriptor parent(::open(QFile::encodeName(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (parent.get() < 0) return;
+    std::vector<QByteArray> names;
+    listFolder(parent.get(), names); // what could be read
+    for (const QByteArray& name : names) {
+        if (!leftover.match(QFile::decodeName(name)).hasMatch()) continue;
+        const FolderHold removing(parent.get(), name, LOCK_EX);
+        if (!removing.held()) continue; // being written, or no folder
+        if (leftoverHeld) leftoverHeld(QDir(parentPath).filePath(QFile::decodeName(name)));
+        // A backup writes only files into its folder: anything else in it is
+        // not the backup's, and keeps the folder whole.
+        const std::optional<std::vector<QByteArray>> files = onlyFilesIn(removing.fd());
+        if (!files) continue;
+        for (const QByteArray& file : *files) ::unlinkat(removing.fd(), file.constData(), 0);
+        // The name is removed only while it still is the folder emptied: one
+        // exchanged for another meanwhile is left as it is.
+        if (removing.stillNamed()) ::unlinkat(parent.get(), name.constData(), AT_REMOVEDIR);
     }
 }
 
@@ -187,7 +281,7 @@ void writeBackup(db::Database& company, const QString& targetDir, const std::fun
         if (!temp->isValid())
             throw UserError(
                 QStringLiteral("The folder '%1' cannot be written: %2").arg(QDir::toNativeSeparators(parent), temp->errorString()));
-        writing.emplace(temp->path(), LOCK_SH);
+        writing.emplace(AT_FDCWD, QFile::encodeName(temp->path()), LOCK_SH);
         // Only another backup removing it as a leftover, just as it was made, takes it away.
         if (!writing->usable() && attempt == 2)
             throw UserError(

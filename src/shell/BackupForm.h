@@ -51,9 +51,21 @@ void writeBackup(db::Database& company, const QString& targetDir, const std::fun
 
 // Removes beside `targetDir` the temporary folders that interrupted backups
 // into it left (".<name>.partial-" and six letters or digits, exactly), with
-// the files in them: never one that a backup is writing, in this process or
-// another, nor one holding anything but files. writeBackup() does this first.
+// the files in them, hidden ones included: never one that a backup is
+// writing, in this process or another, nor one holding anything but regular
+// files (a folder, a link, a pipe...), which is left whole. Nothing is reached
+// through a symbolic link, the folder beside the target included (where that
+// is a link, nothing is removed): each leftover is listed and emptied through
+// a descriptor held on it, and its name removed only while it still names
+// that folder, so one exchanged for a link or another folder meanwhile is
+// left as it is. writeBackup() does this first.
 void removeInterruptedBackups(const QString& targetDir);
+
+// Test seam: called by removeInterruptedBackups() with a leftover's path right
+// after the leftover has been opened and locked for removal, before anything
+// in it is read, so a test can change the folder at that very moment. Null in
+// the program; a test that sets it sets it back to null.
+void setLeftoverHeldHookForTesting(std::function<void(const QString& leftover)> hook);
 
 // The Backup dialog (frmBackup), created per use and shown modally.
 class TfrmBackup : public QDialog {

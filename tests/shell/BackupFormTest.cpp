@@ -29,7 +29,12 @@
 #include <QtEndian>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -318,14 +323,23 @@ TEST_F(BackupTest, OtherWindowsMustBeClosed)
 
 // --- A damaged company
 
-// The files of a folder and a hash of each, by name.
-QMap<QString, QByteArray> folderContents(const QString& folder)
+// What a folder holds, by name: a hash of each file, where each link leads,
+// and what each folder in it holds in turn ("sub/name").
+QMap<QString, QByteArray> folderContents(const QString& folder, const QString& prefix = {})
 {
     QMap<QString, QByteArray> contents;
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        QFile f(QDir(folder).filePath(name));
-        contents.insert(name, f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                                          : QByteArray("<not a file>"));
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = prefix + entry.fileName();
+        if (entry.isSymLink()) {
+            contents.insert(name, "-> " + QFile::encodeName(entry.symLinkTarget()));
+        } else if (entry.isDir()) {
+            contents.insert(name + QStringLiteral("/"), "<folder>");
+            contents.insert(folderContents(entry.filePath(), name + QStringLiteral("/")));
+        } else {
+            QFile f(entry.filePath());
+            contents.insert(name, f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                                              : QByteArray("<not a file>"));
+        }
     }
     return contents;
 }
@@ -636,6 +650,13 @@ TEST_F(BackupTest, NoSecondBackupWhileOneIsWritten)
 
 // --- What interrupted backups leave
 
+void plantFile(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(QByteArray(8192, 'p'));
+}
+
 // Plants beside `target` the folder a backup into it leaves when it is
 // interrupted while copying the company's file: ".<target>.partial-<six>"
 // holding the copy under its partial name and the copy's journal. Returns
@@ -646,32 +667,42 @@ QString plantInterrupted(const QString& target, const QString& six)
     const QDir folder(QDir(t.absolutePath()).filePath(QStringLiteral(".") + t.fileName() + QStringLiteral(".partial-") + six));
     EXPECT_TRUE(QDir().mkpath(folder.path()));
     const QString copy = folder.filePath(db::Database::companyFileName() + QStringLiteral(".partial-Kq3xTz"));
-    for (const QString& file : QStringList{copy, copy + QStringLiteral("-journal")}) {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(8192, 'p'));
-    }
+    for (const QString& file : QStringList{copy, copy + QStringLiteral("-journal")}) plantFile(file);
     return folder.path();
 }
 
 // The next backup into a folder, from the Backup dialog, on exit or before a
 // pack, removes every folder that interrupted backups into that folder left
-// beside it, and writes a whole backup; the partial folders of other targets
-// beside it (one whose name begins with this one's among them), and a folder
-// only like one of its own, are left as they were.
+// beside it, hidden files in it and all, and writes a whole backup. Left as
+// they were, whole: the partial folders of other targets beside it (one whose
+// name begins with this one's among them), folders only like one of its own
+// (a seventh character, a closing line feed), and folders named as its own
+// that hold more than files (a folder, a link).
 TEST_F(BackupTest, NextBackupRemovesWhatInterruptedOnesLeft)
 {
     addBanks(company.db(), 1, 40);
+    const QString outside = QDir(out.path()).filePath(QStringLiteral("outside.txt"));
+    plantFile(outside);
     const QList<BackupPath> cases = backupPaths();
     for (const BackupPath& c : cases) {
         SCOPED_TRACE(c.path);
         const QFileInfo t(c.folder);
+        const QString withHiddenFile = plantInterrupted(c.folder, QStringLiteral("h1D2e3"));
+        plantFile(QDir(withHiddenFile).filePath(QStringLiteral(".directory")));
         const QStringList interrupted = {plantInterrupted(c.folder, QStringLiteral("Qx7Lmz")),
-                                         plantInterrupted(c.folder, QStringLiteral("a1B2c3"))};
+                                         plantInterrupted(c.folder, QStringLiteral("a1B2c3")), withHiddenFile};
+        const QString withFolder = plantInterrupted(c.folder, QStringLiteral("s4T5u6"));
+        EXPECT_TRUE(QDir(withFolder).mkdir(QStringLiteral("sub")));
+        plantFile(QDir(withFolder).filePath(QStringLiteral("sub/notes.txt")));
+        const QString withLink = plantInterrupted(c.folder, QStringLiteral("l7M8n9"));
+        EXPECT_TRUE(QFile::link(outside, QDir(withLink).filePath(QStringLiteral("notes.txt"))));
         const QStringList others = {
             plantInterrupted(c.folder + QStringLiteral("2"), QStringLiteral("Qx7Lmz")),
             plantInterrupted(QDir(t.absolutePath()).filePath(QStringLiteral("Other")), QStringLiteral("Qx7Lmz")),
             plantInterrupted(c.folder, QStringLiteral("Qx7Lmz7")),
+            plantInterrupted(c.folder, QStringLiteral("Qx7Lmz\n")),
+            withFolder,
+            withLink,
         };
         QMap<QString, QMap<QString, QByteArray>> before;
         for (const QString& other : others) before.insert(other, folderContents(other));
@@ -684,6 +715,58 @@ TEST_F(BackupTest, NextBackupRemovesWhatInterruptedOnesLeft)
         EXPECT_TRUE(copy->integrityCheck().isEmpty());
         EXPECT_EQ(bankNames(*copy), bankNames(company.db()));
         for (const QString& other : others) QDir(other).removeRecursively();
+    }
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+// A leftover exchanged, just as it is held for removal, for a link to a
+// folder elsewhere or for another folder beside it (the last backup, an empty
+// one) is not followed there: what took its place is left under its name, with
+// all its files.
+TEST_F(BackupTest, ALeftoverExchangedAsItIsHeldLeavesWhatTookItsPlace)
+{
+    struct Case {
+        const char* exchangedFor;
+        QString entry; // beside the leftover
+    };
+    const QList<Case> cases = {
+        {"a link to a folder elsewhere", QStringLiteral("bait")},
+        {"the last backup", QStringLiteral("Monday")},
+        {"an empty folder", QStringLiteral("Empty")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exchangedFor);
+        const QDir parent(QDir(out.path()).filePath(QString::fromUtf8(c.exchangedFor)));
+        const QString target = parent.filePath(QStringLiteral("Monday"));
+        const QString elsewhere = QDir(out.path()).filePath(QString::fromUtf8(c.exchangedFor) + QStringLiteral(" elsewhere"));
+        for (const QString& folder : {target, elsewhere}) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            for (int i = 0; i < 20; ++i) plantFile(QDir(folder).filePath(QStringLiteral("file%1").arg(i)));
+        }
+        plantFile(QDir(elsewhere).filePath(QStringLiteral(".hidden")));
+        ASSERT_TRUE(QFile::link(elsewhere, parent.filePath(QStringLiteral("bait"))));
+        ASSERT_TRUE(parent.mkdir(QStringLiteral("Empty")));
+        const QString leftover = plantInterrupted(target, QStringLiteral("raceaa"));
+        const QString exchangedWith = parent.filePath(c.entry);
+        const bool link = QFileInfo(exchangedWith).isSymLink();
+        const QMap<QString, QByteArray> before = folderContents(exchangedWith);
+
+        int held = 0;
+        shell::setLeftoverHeldHookForTesting([&](const QString& folder) {
+            ++held;
+            EXPECT_EQ(folder, leftover);
+            EXPECT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(folder).constData(), AT_FDCWD, QFile::encodeName(exchangedWith).constData(),
+                                  RENAME_EXCHANGE),
+                      0)
+                << std::strerror(errno);
+        });
+        const auto unhook = qScopeGuard([] { shell::setLeftoverHeldHookForTesting({}); });
+        shell::removeInterruptedBackups(target);
+
+        EXPECT_EQ(held, 1);
+        EXPECT_TRUE(QFileInfo(leftover).isDir());
+        EXPECT_EQ(QFileInfo(leftover).isSymLink(), link);
+        EXPECT_EQ(folderContents(leftover), before);
     }
 }
 
