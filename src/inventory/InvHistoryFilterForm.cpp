@@ -1,6 +1,7 @@
 #include "inventory/InvHistoryFilterForm.h"
 
 #include "inventory/InvHistoryForm.h"
+#include "platform/ui/NameCombo.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/WindowRegistry.h"
@@ -15,7 +16,7 @@ namespace kt7::inventory {
 TfrmInvHistoryFilter::TfrmInvHistoryFilter(QWidget* parent)
     : InvFilterDialog(QStringLiteral("frmInvHistoryFilter"), QStringLiteral("Inventory History Filter"), parent)
 {
-    cboTransType = new QComboBox;
+    cboTransType = new ui::NameCombo;
     cboTransType->setObjectName(QStringLiteral("cboTransType"));
     cboTransType->addItems({QString(), QStringLiteral("Adjustments"), QStringLiteral("Sales"), QStringLiteral("PO Receipts")});
     form->addRow(QStringLiteral("Transaction Type:"), cboTransType);

@@ -1,4 +1,5 @@
 #include "ledger/FinancialStmtForm.h"
+#include "platform/ui/NameCombo.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Placement.h"
 
@@ -54,7 +55,7 @@ public:
     std::function<bool(QComboBox*, const QKeyEvent*)> keys;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* c = new QComboBox(parent);
+        auto* c = new ui::NameCombo(parent);
         for (const auto& [text, data] : items_()) c->addItem(text, data);
         return c;
     }
@@ -133,7 +134,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     editStmtTitle = new QLineEdit(layout_.title, this);
     editStmtTitle->setObjectName(QStringLiteral("editStmtTitle"));
     ui::limitToWidth(editStmtTitle, 40);
-    cboColumnFormat = new QComboBox(this);
+    cboColumnFormat = new ui::NameCombo(this);
     cboColumnFormat->setObjectName(QStringLiteral("cboColumnFormat"));
     cboColumnFormat->addItems(fstmtColumnFormats());
     cboColumnFormat->setCurrentIndex(int(fstmtColumnFormats().indexOf(layout_.columnFormat)));

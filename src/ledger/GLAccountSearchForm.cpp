@@ -1,4 +1,5 @@
 #include "ledger/GLAccountSearchForm.h"
+#include "platform/ui/NameCombo.h"
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Placement.h"
@@ -44,7 +45,7 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : ui::LookupDialog(par
     editGLAccount->setObjectName(QStringLiteral("editGLAccount"));
     editAccountName = new QLineEdit(this);
     editAccountName->setObjectName(QStringLiteral("editAccountName"));
-    cboAccountType = new QComboBox(this);
+    cboAccountType = new ui::NameCombo(this);
     cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
     cboAccountType->addItems(accountTypeNames());
     cboAccountType->setCurrentIndex(-1);

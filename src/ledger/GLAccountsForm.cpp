@@ -1,6 +1,7 @@
 #include "ledger/GLAccountsForm.h"
 #include "records/MasterRecordForm.h"
 #include "shell/ModuleWindows.h"
+#include "platform/ui/NameCombo.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Placement.h"
@@ -55,7 +56,7 @@ TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
     auto* central = new QWidget(this);
     auto* panel = new QWidget(central);
     panel->setObjectName(QStringLiteral("panelButtons"));
-    cboSubaccount = new QComboBox(panel);
+    cboSubaccount = new ui::NameCombo(panel);
     cboSubaccount->setObjectName(QStringLiteral("cboSubaccount"));
     cboSubaccount->setAccessibleName(QStringLiteral("Accounts shown"));
     cboSubaccount->addItems(

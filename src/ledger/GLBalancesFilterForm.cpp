@@ -1,4 +1,5 @@
 #include "ledger/GLBalancesFilterForm.h"
+#include "platform/ui/NameCombo.h"
 #include "platform/ui/Placement.h"
 
 #include "ledger/GLAccountSearchForm.h"
@@ -25,7 +26,7 @@ TfrmGLBalancesFilter::TfrmGLBalancesFilter(const QString& objectName, const QStr
     setWindowTitle(caption);
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    cboAccountType = new QComboBox;
+    cboAccountType = new ui::NameCombo;
     cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
     cboAccountType->addItem(QString());
     cboAccountType->addItems(accountTypeWords());

@@ -1,6 +1,7 @@
 #include "ledger/GLHistoryFilterForm.h"
 #include "database/LookupSources.h"
 #include "ledger/AccountNumberEdit.h"
+#include "platform/ui/NameCombo.h"
 #include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
@@ -37,12 +38,12 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     QHBoxLayout* account = accountNumberNameRow(this, editGLAccount, cboGLAccount, 24);
     form->addRow(QStringLiteral("Account:"), account);
-    cboAccountType = new QComboBox;
+    cboAccountType = new ui::NameCombo;
     cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
     cboAccountType->addItem(QString());
     cboAccountType->addItems(accountTypeWords());
     form->addRow(QStringLiteral("Type:"), cboAccountType);
-    cboSource = new QComboBox;
+    cboSource = new ui::NameCombo;
     cboSource->setObjectName(QStringLiteral("cboSource"));
     cboSource->addItems({QString(), QStringLiteral("AP Invoices"), QStringLiteral("AP Cheques"), QStringLiteral("AR Invoices"),
                          QStringLiteral("AR Payments"), QStringLiteral("GL JVs")});

@@ -1,5 +1,7 @@
 #include "payments/InvoiceChoiceDelegate.h"
 
+#include "platform/ui/NameCombo.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -11,16 +13,16 @@ namespace kt7::payments {
 namespace {
 
 // The pick list, knowing whether a choice comes from a key typed into it.
-class InvoiceCombo : public QComboBox {
+class InvoiceCombo : public ui::NameCombo {
 public:
-    using QComboBox::QComboBox;
+    using ui::NameCombo::NameCombo;
     bool keyed = false;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         keyed = true;
-        QComboBox::keyPressEvent(event);
+        ui::NameCombo::keyPressEvent(event);
         keyed = false;
     }
 };

@@ -1,4 +1,5 @@
 #include "shell/KT7Form.h"
+#include "platform/ui/NameCombo.h"
 #include "platform/ui/Placement.h"
 #include "platform/system/Version.h"
 #include "platform/ui/BusyCursor.h"
@@ -154,7 +155,7 @@ void TfrmKT7::buildComponents()
     panelToolbar = new QWidget(client);
     panelToolbar->setObjectName(QStringLiteral("panelToolbar"));
     panelToolbar->setFixedHeight(26);
-    cboSystem = new QComboBox(panelToolbar);
+    cboSystem = new ui::NameCombo(panelToolbar);
     cboSystem->setObjectName(QStringLiteral("cboSystem"));
     cboSystem->addItems(kSystems);
     cboSystem->setToolTip(QStringLiteral("Select toolbar"));

@@ -14,7 +14,9 @@
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TypedKeys.h"
 
+#include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
 #include "inventory/InvReceiptForm.h"
 #include "inventory/ItemForm.h"
@@ -38,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -503,6 +506,65 @@ TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
             EXPECT_EQ(f.saved(), taken) << "OK saves the row taken";
         }
         EXPECT_EQ(prompt.seenTexts(), QStringList());
+        delete window.data();
+    }
+}
+
+// A name typed while the server is lost from its second key on (the server
+// stopped, or the program's backend ended, as a server restart or an
+// administrator does): the combo goes back to the field's own row, one message
+// says the failure however many keys meet it, and the name's end (Tab, the
+// server back meanwhile) tells the window nothing; OK then saves the field's own.
+TEST_P(LostServerKeysTest, ANameWhoseReadsFailLeavesTheFieldsOwnRow)
+{
+    addManyRows();
+    const QList<Field> all = fields();
+    for (const bool ended : {false, true})
+    for (const Field& f : all) {
+        SCOPED_TRACE(std::string(f.what) + (ended ? ", its backend ended" : ", the server stopped"));
+        QPointer<QWidget> window = f.open();
+        ASSERT_TRUE(window);
+        activate(window);
+        ui::LookupCombo* combo = f.combo(window);
+        const int own = f.held(window);
+        ASSERT_NE(own, 0);
+        visit(combo);
+        QSignalSpy said(combo, &ui::LookupCombo::keyChosen);
+        Typist user(100);
+        // The first key reads while the server runs: the rows past the combo's first window.
+        user.type(QStringLiteral("z"));
+        ASSERT_TRUE(combo->currentText().startsWith(QLatin1String("Zephyr"))) << combo->currentText().toStdString();
+        {
+            ScriptedPrompt prompt;
+            prompt.answerAnyWith(ui::OK);
+            if (ended) {
+                const int pid = firstValue(db(), QStringLiteral("SELECT pg_backend_pid()")).toInt();
+                auto other = database::openCompanyDatabase(sample_->company().location());
+                db::Query end(*other);
+                end.lines() << QStringLiteral("SELECT pg_terminate_backend(:pid, 30000)"); // waits until it has ended
+                end.bind(QStringLiteral("pid"), pid);
+                end.open();
+                ASSERT_TRUE(end.next() && end.value(0).toBool());
+            } else {
+                ASSERT_TRUE(cluster_->halt()) << cluster_->log().toStdString();
+            }
+            const QString kind = f.table == QLatin1String("GLAccnt") ? QStringLiteral("account") : f.table.toLower();
+            user.type(QStringLiteral("ephyr %1 020").arg(kind));
+            if (!ended) {
+                ASSERT_TRUE(cluster_->resume()) << cluster_->log().toStdString();
+            }
+            user.key(Qt::Key_Tab);
+            EXPECT_EQ(prompt.seen().size(), 1) << "one failure, one message: " << prompt.seenTexts().join(" | ").toStdString();
+        }
+        EXPECT_EQ(combo->chosenKey().toInt(), own) << "the combo shows " << combo->currentText().toStdString();
+        EXPECT_EQ(f.held(window), own);
+        EXPECT_EQ(said.count(), 0) << "nothing told";
+        if (f.ok) {
+            ScriptedPrompt quiet;
+            f.ok(window);
+            EXPECT_EQ(f.saved(), own) << "OK saves the field's own";
+            EXPECT_EQ(quiet.seenTexts(), QStringList());
+        }
         delete window.data();
     }
 }

@@ -1,11 +1,15 @@
 // A party's or an account's whole name typed into its field, as the platform
 // delivers a user's keys, takes the row of that name: names sharing their
-// first words, spaces, digits and punctuation, past the rows the combo holds
-// (300 others among them), the combo closed or its list open, then Enter or
-// Tab. Each case checks the row shown, the number beside it, the key the
-// window holds, that the window heard it once, that no list is left open
-// and no message said, and the key OK stores; on both engines, in the AP
-// invoice, the AP invoices filter and the item form's Sales GL account.
+// first words, spaces, digits, punctuation, emoji, joiners and characters
+// composed by dead keys, past the rows the combo holds (300 others among
+// them), typed fast or key by key, a typo mended with Backspace, the combo
+// closed or its list open, then Enter or Tab. Each case checks the row
+// shown, the number beside it, the key the window holds, that the window
+// heard it once, that no list is left open and no message said, and the key
+// OK stores; on both engines, in the AP invoice, the AP invoices filter, the
+// item form's Sales GL account and Your Company's default Sales account. A
+// window closed at once after a name asks, and stores the row typed on Yes;
+// a name typed into a fixed list of the program takes its row the same way.
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
 #include "support/LookupChoice.h"
@@ -14,8 +18,12 @@
 #include "support/TypedKeys.h"
 #include "support/WindowSteps.h"
 
+#include "database/CompanyForm.h"
 #include "database/FiscalPeriod.h"
 #include "inventory/ItemForm.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountsForm.h"
+#include "ledger/GLHistoryFilterForm.h"
 #include "ledger/AccountNumberEdit.h"
 #include "parties/PartyNumberEdit.h"
 #include "payables/APInvoiceForm.h"
@@ -27,7 +35,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,6 +84,11 @@ protected:
         v.lines() << QStringLiteral(R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES %1)").arg(vendors.join(", "));
         v.exec();
         insertRow(db(), "Vendor", {{"VendorID", 60999}, {"VendorNo", "E1"}, {"VendorName", QStringLiteral("Électricité Dubois")}, {"CurrencyID", currency}});
+        // Names holding an emoji, a joiner, a byte order mark, and one an accent's dead key begins.
+        const QStringList more = {QStringLiteral("Sushi Place"), QStringLiteral("Sushi 🍣 Bar"),    QStringLiteral("Tea Room"),
+                                  QStringLiteral("Tea\u200DHouse"), QStringLiteral("Tea\uFEFFGarden"), QStringLiteral("Élan Vendor Co")};
+        for (int i = 0; i < more.size(); ++i)
+            insertRow(db(), "Vendor", {{"VendorID", 60990 + i}, {"VendorNo", QStringLiteral("X%1").arg(i)}, {"VendorName", more[i]}, {"CurrencyID", currency}});
         db::Query a(db());
         a.lines() << QStringLiteral(R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES %1)").arg(accounts.join(", "));
         a.exec();
@@ -173,6 +189,22 @@ protected:
              [](QWidget* w) { return static_cast<inventory::TfrmItem*>(w)->table().asInteger("SalesGLAccountID"); },
              [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("btnOK"))->click(); },
              [this, item] { return storedAs(R"(SELECT "SalesGLAccountID" FROM "Item" WHERE "ItemID" = :id)", item); }},
+            {"Your Company's default Sales account", true,
+             [this, account] {
+                 db::Query q(db());
+                 q.lines() << R"(UPDATE "Company" SET "DfltSalesGLAccountID" = :key)";
+                 q.bind("key", account);
+                 q.exec();
+                 auto* w = new database::TfrmCompany(main_->companyHost());
+                 w->FormShow();
+                 w->pages->setCurrentIndex(2);
+                 return w;
+             },
+             [](QWidget* w) { return static_cast<database::TfrmCompany*>(w)->cboAccount[0]; },
+             [](QWidget* w) { return static_cast<database::TfrmCompany*>(w)->editAccount[0]->text(); },
+             [](QWidget* w) { return static_cast<database::TfrmCompany*>(w)->tblCompany().asInteger("DfltSalesGLAccountID"); },
+             [](QWidget* w) { static_cast<database::TfrmCompany*>(w)->btnOKClick(); },
+             [this] { return storedAs(R"(SELECT "DfltSalesGLAccountID" FROM "Company" WHERE :id = :id)", 0); }},
         };
     }
 
@@ -200,6 +232,7 @@ TEST_P(TypedNamesTest, AWholeNameTypedTakesTheRowOfThatNameAndOKStoresIt)
         Qt::Key end;
         int pace;
         QString expected;
+        const char* composed = nullptr; // a character the input method composes first (a dead acute, then e)
     } cases[] = {
         {false, "zz tel", Closed, Qt::Key_Return, 150, QStringLiteral("ZZ Tel")},
         {false, "zz tel", ByF4, Qt::Key_Return, 150, QStringLiteral("ZZ Tel")},
@@ -213,14 +246,31 @@ TEST_P(TypedNamesTest, AWholeNameTypedTakesTheRowOfThatNameAndOKStoresIt)
         {true, "cost of goods sold", Closed, Qt::Key_Return, 150, QStringLiteral("Cost of Goods Sold")},
         {true, "office supplies", ByF4, Qt::Key_Return, 10, QStringLiteral("Office Supplies")},
         {true, "mid account 250", Closed, Qt::Key_Tab, 150, QStringLiteral("Mid Account 250")},
+        // A typo mended with Backspace ("⌫").
+        {false, "fast cx⌫ourier", Closed, Qt::Key_Tab, 150, QStringLiteral("Fast Courier")},
+        {false, "zz⌫⌫zz tel", ByF4, Qt::Key_Return, 150, QStringLiteral("ZZ Tel")},
+        {true, "Salw⌫es", Closed, Qt::Key_Return, 150, QStringLiteral("Sales")},
+        {true, "Cost of Goodz⌫s Sold", ByF4, Qt::Key_Tab, 150, QStringLiteral("Cost of Goods Sold")},
+        // Key by key, a slow typist's pace and slower.
+        {false, "zz tel", Closed, Qt::Key_Return, 600, QStringLiteral("ZZ Tel")},
+        {false, "zz tel", ByF4, Qt::Key_Tab, 1500, QStringLiteral("ZZ Tel")},
+        {true, "office supplies", Closed, Qt::Key_Tab, 1500, QStringLiteral("Office Supplies")},
+        // Any character.
+        {false, "sushi 🍣 bar", Closed, Qt::Key_Tab, 150, QStringLiteral("Sushi 🍣 Bar")},
+        {false, "tea\u200Dhouse", ByF4, Qt::Key_Return, 150, QStringLiteral("Tea\u200DHouse")},
+        {false, "tea\uFEFFgarden", Closed, Qt::Key_Return, 150, QStringLiteral("Tea\uFEFFGarden")},
+        // An accent's dead key, then e.
+        {false, "lan", Closed, Qt::Key_Return, 150, QStringLiteral("Élan Vendor Co"), "é"},
+        {false, "lan", ByF4, Qt::Key_Tab, 150, QStringLiteral("Élan Vendor Co"), "é"},
     };
     for (const Field& f : fields()) {
         for (const auto& c : cases) {
             if (c.accounts != f.accounts) continue;
-            SCOPED_TRACE(QStringLiteral("%1: \"%2\", %3, then %4")
-                             .arg(QLatin1String(f.what), QString::fromUtf8(c.typed),
+            SCOPED_TRACE(QStringLiteral("%1: \"%2\", %3, then %4, %5 ms apart")
+                             .arg(QLatin1String(f.what), QString::fromUtf8(c.composed ? c.composed : "") + QString::fromUtf8(c.typed),
                                   QLatin1String(c.opened == Closed ? "closed" : c.opened == ByF4 ? "F4" : "Space"),
                                   QLatin1String(c.end == Qt::Key_Tab ? "Tab" : "Enter"))
+                             .arg(c.pace)
                              .toStdString());
             const auto [key, number] = row(f.accounts, c.expected);
             ASSERT_NE(key, 0);
@@ -236,7 +286,9 @@ TEST_P(TypedNamesTest, AWholeNameTypedTakesTheRowOfThatNameAndOKStoresIt)
             if (c.opened == ByF4) user.key(Qt::Key_F4);
             if (c.opened == BySpace) user.type(QStringLiteral(" "));
             ASSERT_EQ(combo->popupShown(), c.opened != Closed);
+            if (c.composed) user.compose(QStringLiteral("´"), QString::fromUtf8(c.composed));
             user.type(QString::fromUtf8(c.typed));
+            EXPECT_EQ(said.count(), 0) << "nothing said while the name goes on";
             user.key(c.end);
             EXPECT_FALSE(combo->popupShown()) << "no list left open";
             EXPECT_EQ(combo->currentText(), c.expected);
@@ -253,6 +305,108 @@ TEST_P(TypedNamesTest, AWholeNameTypedTakesTheRowOfThatNameAndOKStoresIt)
             if (window && window->isVisible()) window->close();
             if (window && !qobject_cast<payables::TfrmAPInvoicesFilter*>(window.data())) delete window.data();
         }
+    }
+}
+
+// A window closed by the window manager (Alt+F4, the title bar's close) at
+// once after a name typed, its row not yet told: the window hears it first
+// and asks as for any change; Yes stores the row typed, No stores nothing.
+TEST_P(TypedNamesTest, AWindowClosedAtOnceAfterANameAsksAndYesStoresTheRowTyped)
+{
+    for (const ui::Button answer : {ui::Yes, ui::No}) {
+        for (const Field& f : fields()) {
+            if (!f.stored) continue;
+            SCOPED_TRACE(std::string(f.what) + (answer == ui::Yes ? ", Yes" : ", No"));
+            const QString name = f.accounts ? QStringLiteral("Office Supplies") : QStringLiteral("ZZ Tel");
+            const int key = row(f.accounts, name).first;
+            ASSERT_NE(key, 0);
+            QPointer<QWidget> window = f.open();
+            ASSERT_TRUE(window);
+            activate(window);
+            const int own = f.stored();
+            ASSERT_NE(own, key);
+            ui::LookupCombo* combo = f.combo(window);
+            visit(combo);
+            Typist user(150);
+            user.type(name.toLower());
+            {
+                ScriptedPrompt prompt;
+                prompt.expect(QStringLiteral("Do you want to save changes?"), answer);
+                QCloseEvent close;
+                QCoreApplication::sendEvent(window->windowHandle(), &close);
+                EXPECT_TRUE(prompt.allUsed()) << "the window asked";
+                EXPECT_EQ(prompt.seenTexts(), QStringList(QStringLiteral("Do you want to save changes?")));
+            }
+            EXPECT_FALSE(window && window->isVisible()) << "the window closed";
+            EXPECT_EQ(f.stored(), answer == ui::Yes ? key : own);
+            if (window) delete window.data();
+        }
+    }
+}
+
+// A name typed into a fixed list of the program (a filter's sources, the
+// account types, the accounts shown) takes its row by the same rule as in a
+// lookup combo, closed or in its open list; Enter or Tab leave it chosen with
+// no list open, and the window hears it once.
+TEST_P(TypedNamesTest, ANameTypedIntoAFixedListTakesItsRow)
+{
+    enum Opened { Closed, ByF4 };
+    const auto historySource = [](QWidget* w) { return static_cast<ledger::TfrmGLHistoryFilter*>(w)->cboSource; };
+    const auto historyType = [](QWidget* w) { return static_cast<ledger::TfrmGLHistoryFilter*>(w)->cboAccountType; };
+    const auto history = [] { return static_cast<QWidget*>(ledger::TfrmGLHistoryFilter::instance()); };
+    const auto accounts = [] { return static_cast<QWidget*>(new ledger::TfrmGLAccounts); };
+    const auto search = [] { return static_cast<QWidget*>(ledger::TfrmGLAccountSearch::instance()); };
+    const struct {
+        const char* what;
+        std::function<QWidget*()> open;
+        std::function<QComboBox*(QWidget*)> combo;
+        const char* typed;
+        Opened opened;
+        Qt::Key end;
+        QString expected;
+    } cases[] = {
+        {"GL history filter's source", history, historySource, "ar payments", Closed, Qt::Key_Return, QStringLiteral("AR Payments")},
+        {"GL history filter's source", history, historySource, "ap cheques", ByF4, Qt::Key_Tab, QStringLiteral("AP Cheques")},
+        {"GL history filter's source", history, historySource, "ap ch⌫⌫invoices", Closed, Qt::Key_Tab, QStringLiteral("AP Invoices")},
+        {"GL history filter's type", history, historyType, "equity", Closed, Qt::Key_Tab, QStringLiteral("Equity")},
+        {"GL history filter's type", history, historyType, "ex", ByF4, Qt::Key_Return, QStringLiteral("Expense")},
+        {"GL accounts' accounts shown", accounts, [](QWidget* w) { return static_cast<ledger::TfrmGLAccounts*>(w)->cboSubaccount; },
+         "subaccount 2", Closed, Qt::Key_Return, QStringLiteral("Subaccount 2")},
+        {"Find Account's type", search, [](QWidget* w) { return static_cast<ledger::TfrmGLAccountSearch*>(w)->cboAccountType; }, "liab",
+         ByF4, Qt::Key_Tab, QStringLiteral("Liability")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1: \"%2\", %3, then %4")
+                         .arg(QLatin1String(c.what), QString::fromUtf8(c.typed), QLatin1String(c.opened == Closed ? "closed" : "F4"),
+                              QLatin1String(c.end == Qt::Key_Tab ? "Tab" : "Enter"))
+                         .toStdString());
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::OK);
+        QPointer<QWidget> window = c.open();
+        ASSERT_TRUE(window);
+        window->show();
+        activate(window);
+        QComboBox* combo = c.combo(window);
+        combo->setCurrentIndex(0);
+        combo->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(combo->hasFocus());
+        QSignalSpy said(combo, &QComboBox::activated);
+        Typist user(150);
+        if (c.opened == ByF4) user.key(Qt::Key_F4);
+        ASSERT_EQ(combo->view()->isVisible(), c.opened == ByF4);
+        user.type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(said.count(), 0) << "nothing said while the name goes on";
+        user.key(c.end);
+        EXPECT_FALSE(combo->view()->isVisible()) << "no list left open";
+        EXPECT_EQ(combo->currentText(), c.expected);
+        ASSERT_EQ(said.count(), 1) << "the window hears the row once";
+        EXPECT_EQ(said.at(0).at(0).toInt(), combo->currentIndex());
+        if (c.end == Qt::Key_Tab) {
+            EXPECT_FALSE(combo->hasFocus()) << "Tab goes on to the next box";
+        }
+        EXPECT_EQ(prompt.seenTexts(), QStringList());
+        if (window) window->hide();
+        if (window && !window->testAttribute(Qt::WA_DeleteOnClose) && qobject_cast<ledger::TfrmGLAccounts*>(window.data())) delete window.data();
     }
 }
 

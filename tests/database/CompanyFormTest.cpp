@@ -761,6 +761,15 @@ TEST_P(CompanyFormTest, DefaultAccountNumbersFollowTheirCombos)
         EXPECT_EQ(form->editAccount[row]->text(), QString()) << "Delete clears the number";
         key(Qt::Key_Down)(combo);
     };
+    // A number typed into the box beside the combo and not yet taken, then the wheel over the combo.
+    const auto typedThenWheel = [&](ui::LookupCombo* combo) {
+        const int row = int(std::find(std::begin(form->cboAccount), std::end(form->cboAccount), combo) - std::begin(form->cboAccount));
+        QLineEdit* number = form->editAccount[row];
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("6000"));
+        wheelDown(combo);
+    };
     const struct {
         const char* how;
         std::function<void(ui::LookupCombo*)> take;
@@ -769,6 +778,7 @@ TEST_P(CompanyFormTest, DefaultAccountNumbersFollowTheirCombos)
         {"Down", key(Qt::Key_Down), 14},
         {"End", key(Qt::Key_End), 15},
         {"the wheel", wheelDown, 14},
+        {"6000 typed beside it, then the wheel", typedThenWheel, 14},
         {"a click in the open list", clickInList, 12},
         {"Delete, then Down", deleteThenDown, 11},
     };

@@ -150,12 +150,12 @@ TEST_P(LookupSourcesTest, HomeEndAndATypedNameReachRowsPastTheWindow)
     EXPECT_EQ(combo.chosenKey(), QVariant(0)) << "the empty row before the first";
     EXPECT_EQ(boxOf(&combo)->itemText(1), "anchor works") << "by name regardless of case";
 
-    // From the start, a typed "z" is looked up in the table; the user's
-    // pause tells the row taken.
+    // From the start, a typed "z" is looked up in the table; Enter tells the row taken.
     type(combo, 'z');
     EXPECT_EQ(combo.currentText(), "Zinc Co");
     EXPECT_EQ(combo.chosenKey(), QVariant(9002));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.count() == 3; }));
+    QTest::keyClick(&combo, Qt::Key_Return);
+    ASSERT_EQ(taken.count(), 3);
     EXPECT_EQ(taken.at(2).at(0), QVariant(9002));
 }
 

@@ -413,8 +413,8 @@ TEST_P(PartyTextsWindows, ALongAddressChosenKeepsTheWindowsWidthAndAWiderOneShow
     cancel(cheque);
 }
 
-// Typing in the AR invoice's customer combo chooses each customer it passes
-// over: the window keeps its width past one with a long address too.
+// A customer typed into the AR invoice's customer combo, then the next one
+// taken: the window keeps its width past one with a long address too.
 TEST_P(PartyTextsWindows, TypingPastALongAddressKeepsTheARInvoicesWidth)
 {
     const int invoiceId = customerDocuments(30001).first;
@@ -427,9 +427,11 @@ TEST_P(PartyTextsWindows, TypingPastALongAddressKeepsTheARInvoicesWidth)
     ui::LookupCombo* combo = invoice->customer->combo;
     combo->setFocus();
     QTest::keyClicks(combo, "Long");
-    // The user's pause tells the row the name took.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return invoice->entry().header().customerId == 30002; }));
+    // Tab tells the row the name took.
+    QTest::keyClick(combo, Qt::Key_Tab);
+    EXPECT_EQ(invoice->entry().header().customerId, 30002);
     settle(invoice);
+    combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_NE(invoice->entry().header().customerId, 30002);
     settle(invoice);

@@ -5,8 +5,10 @@
 // first (a popup holds the keyboard), else to the box with the focus; and
 // each key is stamped with the time it was pressed, a typist's pace apart,
 // so that the pace is the one typed whatever the machine running the test
-// is doing.
+// is doing. A capital comes with a Shift press before it, as a keyboard
+// gives it; "⌫" in a text typed is the Backspace key.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSpontaneKeyEvent>
@@ -21,13 +23,40 @@ public:
     // Keys `paceMs` apart by the platform's stamps.
     explicit Typist(int paceMs) : pace_(paceMs) {}
 
-    // Types `text`, a key a character (Shift with a capital).
+    // Types `text`, a key a character (Shift pressed before a capital, let go
+    // after it), a character past the first plane (an emoji) one key.
     void type(const QString& text)
     {
-        for (const QChar c : text) {
-            const int key = c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode());
-            press(key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+        for (const char32_t c : text.toUcs4()) {
+            if (c == U'\u232B') {
+                key(Qt::Key_Backspace);
+                continue;
+            }
+            // One character as the platform gives it (fromUcs4 would drop a byte order mark).
+            const QString character = QChar::requiresSurrogates(c) ? QString(QChar(QChar::highSurrogate(c))) + QChar(QChar::lowSurrogate(c))
+                                                                   : QString(QChar(char16_t(c)));
+            const bool capital = character != character.toLower();
+            const int code = c == U' ' ? int(Qt::Key_Space) : c > 0xFFFF ? int(Qt::Key_unknown) : int(character.toUpper().at(0).unicode());
+            if (capital) send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, {});
+            press(code, capital ? Qt::ShiftModifier : Qt::NoModifier, character);
+            if (capital) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, {});
         }
+    }
+    // A character composed by the platform's input method, as a dead key then
+    // a letter give it: the accent shown as being composed, then the character.
+    void compose(const QString& accent, const QString& character)
+    {
+        // The input method speaks to the widget with the focus, the open list's first.
+        QWidget* popup = QApplication::activePopupWidget();
+        QPointer<QWidget> to = popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+        if (!to) return;
+        clock() += static_cast<unsigned long>(2 * pace_);
+        QInputMethodEvent composing(accent, {});
+        QCoreApplication::sendEvent(to, &composing);
+        QInputMethodEvent composed;
+        composed.setCommitString(character);
+        if (to) QCoreApplication::sendEvent(to, &composed);
+        QCoreApplication::processEvents();
     }
     // Presses and lets go `key`, at the pace.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -38,6 +67,7 @@ public:
         case Qt::Key_Enter: text = QStringLiteral("\r"); break;
         case Qt::Key_Tab: text = QStringLiteral("\t"); break;
         case Qt::Key_Escape: text = QString(QChar(0x1b)); break;
+        case Qt::Key_Backspace: text = QStringLiteral("\b"); break;
         default: break;
         }
         press(key, modifiers, text);
@@ -54,20 +84,23 @@ private:
     void press(int key, Qt::KeyboardModifiers modifiers, const QString& text)
     {
         clock() += static_cast<unsigned long>(pace_);
+        send(QEvent::KeyPress, key, modifiers, text);
+        send(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::processEvents();
+    }
+    // One key event, stamped now by the typist's clock.
+    void send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+    {
         // An open list holds the keyboard: the whole key goes to it, even
         // once the key has closed it.
         QWidget* popup = QApplication::activePopupWidget();
         QPointer<QWindow> window = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
         if (!window && QApplication::activeWindow()) window = QApplication::activeWindow()->windowHandle();
-        if (!window) return;
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            if (!window) break; // the key closed its window
-            QKeyEvent k(type, key, modifiers, text);
-            k.setTimestamp(clock());
-            QSpontaneKeyEvent::setSpontaneous(&k);
-            QCoreApplication::sendEvent(window, &k);
-        }
-        QCoreApplication::processEvents();
+        if (!window) return; // the key closed its window
+        QKeyEvent k(type, key, modifiers, text);
+        k.setTimestamp(clock());
+        QSpontaneKeyEvent::setSpontaneous(&k);
+        QCoreApplication::sendEvent(window, &k);
     }
 
     int pace_;

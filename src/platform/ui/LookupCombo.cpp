@@ -69,10 +69,6 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        // Input that ends a name being typed (a shortcut or the focus leaving
-        // included): the window hears the row the name took before its
-        // watchers see the input.
-        combo_->box_->inputComing(event);
         if (!isWatched(event)) return false;
         // New input: whatever the box left earlier has gone on its way.
         if (lookup::isBoxInput(event)) combo_->left_.reset();
@@ -137,7 +133,8 @@ LookupCombo::LookupCombo(QWidget* parent) : QWidget(parent)
     });
 }
 
-LookupCombo::~LookupCombo() = default;
+// A combo going tells its window nothing more, a typed name's row included.
+LookupCombo::~LookupCombo() { box_->forgetName(); }
 
 QVariant LookupCombo::chosenKey() const { return box_->chosenKey(); }
 

@@ -362,18 +362,21 @@ TEST_P(LookupComboKeysTest, AKeyThatLeavesTheChoiceWhereItIsSaysNothing)
         bool emptyRow;
         int on; // 0: none
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     } cases[] = {
         {"Home on the first row", false, 1, Qt::Key_Home},
         {"End on the last row", false, 451, Qt::Key_End},
         {"Home on none", true, 0, Qt::Key_Home},
         {"a letter whose first match is the choice", false, 451, Qt::Key_Z},
+        // Alt with a letter is the window's (a menu's), even where the window has none.
+        {"Alt+Z, no shortcut of the window", false, 225, Qt::Key_Z, Qt::AltModifier},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fill(c.emptyRow);
         visit(c.on);
         QSignalSpy said(combo, &ui::LookupCombo::keyChosen);
-        QTest::keyClick(combo, c.key);
+        QTest::keyClick(combo, c.key, c.modifiers);
         EXPECT_EQ(said.count(), 0);
         EXPECT_EQ(combo->chosenKey(), QVariant(c.on));
     }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QScopeGuard>
@@ -47,29 +48,11 @@ bool isBoxInput(const QEvent* event)
     }
 }
 
-namespace {
-
-// Runs `clicked` before any click of the application reaches its widget.
-class ClickWatch : public QObject {
-public:
-    ClickWatch(QObject* parent, std::function<void()> clicked) : QObject(parent), clicked_(std::move(clicked)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) clicked_();
-        return false;
-    }
-
-private:
-    std::function<void()> clicked_;
-};
-
-} // namespace
-
 LookupBox::LookupBox(QWidget* parent)
-    : QComboBox(parent), model_(new LookupModel(this)), name_(new TypedName(this)), clicks_(new ClickWatch(this, [this] { sayTyped(); }))
+    : QComboBox(parent), model_(new LookupModel(this)), name_(new TypedName(this, this))
 {
+    // Characters a platform's input method composes (dead keys) are typed names too.
+    setAttribute(Qt::WA_InputMethodEnabled);
     {
         const QSignalBlocker quiet(this);
         setModel(model_);
@@ -84,9 +67,9 @@ LookupBox::LookupBox(QWidget* parent)
     });
     connect(this, &QComboBox::currentIndexChanged, this, [this] { model_->unpin(); });
     connect(this, &QComboBox::activated, this, [this] { emit taken(); });
-    // The pace passed: the row the name took is said, the name may go on.
-    connect(name_, &TypedName::lapsed, this, [this] { sayTyped(); });
 }
+
+LookupBox::~LookupBox() { name_->forget(); }
 
 void LookupBox::fill(std::unique_ptr<RowSource> source, const std::optional<EmptyFirst>& empty)
 {
@@ -118,7 +101,7 @@ QVariant LookupBox::chosenKey() const
 
 bool LookupBox::chooseKey(const QVariant& key, bool fresh)
 {
-    forgetTyped();
+    name_->forget();
     if (!filled()) {
         chooseNone();
         return false;
@@ -138,7 +121,7 @@ bool LookupBox::chooseKey(const QVariant& key, bool fresh)
 
 void LookupBox::chooseNone()
 {
-    forgetTyped();
+    name_->forget();
     if (model_->hasEmptyRow()) {
         setCurrentIndex(model_->rowOfKey(model_->emptyKey(), false));
         return;
@@ -148,7 +131,7 @@ void LookupBox::chooseNone()
 
 bool LookupBox::chooseHeld(const QVariant& key)
 {
-    forgetTyped();
+    name_->forget();
     const int row = namesNoRow(key) || model_->isEmptyKey(key) ? -1 : model_->heldRow(key);
     if (row < 0) {
         chooseNone();
@@ -161,7 +144,7 @@ bool LookupBox::chooseHeld(const QVariant& key)
 void LookupBox::closeListChoosingHighlighted()
 {
     if (!view() || !view()->isVisible()) return;
-    forgetTyped();
+    name_->forget();
     const int highlighted = view()->currentIndex().row();
     hidePopup();
     if (highlighted >= 0) setCurrentIndex(highlighted);
@@ -195,14 +178,8 @@ bool LookupBox::event(QEvent* event)
     return done;
 }
 
-void LookupBox::inputComing(const QEvent* event)
-{
-    if (name_->ends(event)) endTyping();
-}
-
 bool LookupBox::takeInput(QEvent* event)
 {
-    inputComing(event);
     const QScopedValueRollback<bool> taking(takingInput_, true);
     event->accept();
     const bool done = this->event(event);
@@ -212,10 +189,7 @@ bool LookupBox::takeInput(QEvent* event)
 void LookupBox::focusInEvent(QFocusEvent* event)
 {
     // A new stay of the focus begins, unless it is only coming back from the combo's own list.
-    if (event->reason() != Qt::PopupFocusReason) {
-        fresh_ = false;
-        name_->end();
-    }
+    if (event->reason() != Qt::PopupFocusReason) fresh_ = false;
     QComboBox::focusInEvent(event);
 }
 
@@ -252,10 +226,7 @@ void LookupBox::keyPressEvent(QKeyEvent* k)
         k->ignore();
         return;
     }
-    if (name_->types(k)) {
-        typeIntoClosedCombo(k);
-        return;
-    }
+    if (name_->keyInCombo(k)) return;
     if (!ctrl && !alt && k->key() == Qt::Key_Delete && noneByDelete()) {
         // Delete gives the choice up: "none".
         chooseNone();
@@ -265,36 +236,81 @@ void LookupBox::keyPressEvent(QKeyEvent* k)
     if (!fresh_ && opensOrChooses(k)) refill();
     const bool opens = alt && k->key() == Qt::Key_Down;
     if (!opens && moveInClosedCombo(k->key())) return;
+    // A control character (Backspace with no name, Delete kept) seeks nothing:
+    // names are sought by one rule, not by the combo's own search.
+    if (TypedName::seeksNothing(k)) return;
     QComboBox::keyPressEvent(k);
+}
+
+void LookupBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // A character composed (an accent's dead key, then its letter) types into a name.
+    name_->composed(event);
+    event->accept();
+}
+
+QVariant LookupBox::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled) return true;
+    return QComboBox::inputMethodQuery(query);
 }
 
 bool LookupBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == watched_.data() && event->type() == QEvent::InputMethod) {
+        name_->composed(static_cast<QInputMethodEvent*>(event), watched_);
+        event->accept();
+        return true;
+    }
     if (watched == watched_.data() && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
-        // A name typed into the open list highlights its row, as in the closed combo.
-        if (name_->types(k)) {
-            typeIntoList(k);
-            return true;
-        }
-        if (name_->ends(event)) name_->end();
-        // Tab takes the row highlighted, as Enter does, and the focus goes
-        // on to the next box (Shift+Tab to the one before), as from the
-        // closed combo; the key itself stays the list's.
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const int highlighted = watched_->currentIndex().row();
-            hidePopup();
-            take(highlighted);
-            focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
         // Home and End in the open list go to the table's first and last rows.
         if (!k->modifiers() && (k->key() == Qt::Key_Home || k->key() == Qt::Key_End)) {
             moveInOpenList(k->key() == Qt::Key_End);
             return true;
         }
+        // A name typed into the open list highlights its row, as in the closed combo.
+        if (name_->keyInList(watched_, k)) return true;
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+// A name typed into the closed combo is sought over the whole table, past
+// the window, read afresh once a visit.
+void LookupBox::readForName()
+{
+    if (!fresh_) refill();
+    settleAroundChoice();
+}
+
+int LookupBox::findFrom(const QString& text, int from) { return model_->findText(text, from, modelColumn(), Qt::CaseInsensitive); }
+
+int LookupBox::findFirst(const QString& text) { return model_->findFirst(text, modelColumn()); }
+
+QVariant LookupBox::markOf(int row) const { return row >= 0 && row < model_->rowCount() ? model_->rowAt(row).key : QVariant(); }
+
+int LookupBox::rowMarked(const QVariant& mark) { return mark.isValid() ? model_->rowOfKey(mark, false) : -1; }
+
+QVariant LookupBox::begins(int row)
+{
+    before_ = row >= 0 && row < model_->rowCount() ? std::optional(model_->rowAt(row)) : std::nullopt;
+    return markOf(row);
+}
+
+void LookupBox::putBack(const QVariant& mark)
+{
+    // The row itself is kept, so that it comes back whatever the window of rows holds now.
+    if (before_ && before_->key == mark) setCurrentIndex(model_->keep(*before_));
+    else setCurrentIndex(mark.isValid() ? model_->heldRow(mark) : -1);
+}
+
+void LookupBox::tell() { emit taken(); }
+
+void LookupBox::tabOut(int highlighted, bool forward)
+{
+    hidePopup();
+    take(highlighted);
+    focusNextPrevChild(forward);
 }
 
 // A key that opens the combo's list or moves the choice of the closed combo.
@@ -353,96 +369,6 @@ bool LookupBox::moveInClosedCombo(int key)
     default:
         return false;
     }
-}
-
-// A name typed on while a read of it failed was told once: the rest of it
-// is not read key by key, each failing again. True when `k` is such a key.
-bool LookupBox::typingRefused(const QKeyEvent* k)
-{
-    if (!name_->refused() || !name_->goesOn(k)) return false;
-    name_->add(k);
-    name_->dealtWith();
-    return true;
-}
-
-// A character typed into the closed combo goes on the name being typed,
-// which chooses its row (TypedName), the table searched past the window.
-// The row is said once the name ends, so that the window hears the name
-// typed, not each row on the way to it.
-void LookupBox::typeIntoClosedCombo(const QKeyEvent* k)
-{
-    if (typingRefused(k)) return;
-    // A key after a pause begins another name: the window hears the last one's row first.
-    if (!name_->goesOn(k)) sayTyped();
-    name_->add(k);
-    try {
-        if (!fresh_) refill();
-        settleAroundChoice();
-        takeTyped(name_->rowIn(*model_, currentIndex(), modelColumn()));
-    } catch (...) {
-        name_->refuse();
-        throw;
-    }
-    name_->dealtWith();
-}
-
-// A character typed into the open list: the name highlights its row there
-// by the same rule; Enter (or a click) takes it.
-void LookupBox::typeIntoList(const QKeyEvent* k)
-{
-    QAbstractItemView* list = watched_;
-    if (!list || typingRefused(k)) return;
-    name_->add(k);
-    try {
-        const int row = name_->rowIn(*model_, list->currentIndex().row(), modelColumn());
-        if (row >= 0 && row < model_->rowCount()) {
-            const QModelIndex index = model_->index(row, modelColumn());
-            list->setCurrentIndex(index);
-            list->scrollTo(index);
-        }
-    } catch (...) {
-        name_->refuse();
-        throw;
-    }
-    name_->dealtWith();
-}
-
-// The row a typed name took is chosen now and said when the name ends.
-void LookupBox::takeTyped(int row)
-{
-    if (row < 0 || row >= model_->rowCount() || row == currentIndex()) return;
-    if (!untold_) {
-        untold_ = chosenKey();
-        qApp->installEventFilter(clicks_); // a click anywhere says it first
-    }
-    setCurrentIndex(row);
-}
-
-// Says the row a typed name took, once, unless the name came back to the
-// choice said before it.
-void LookupBox::sayTyped()
-{
-    if (!untold_) return;
-    const QVariant before = *untold_;
-    forgetTyped();
-    const QVariant now = chosenKey();
-    if (now == before && now.isValid() == before.isValid()) return;
-    emit taken();
-}
-
-// The name ends: its row is said, the next character begins another name.
-void LookupBox::endTyping()
-{
-    name_->end();
-    sayTyped();
-}
-
-// The program chose: a typed name's row is not said.
-void LookupBox::forgetTyped()
-{
-    if (!untold_) return;
-    untold_.reset();
-    qApp->removeEventFilter(clicks_);
 }
 
 // The open list's current row on the table's first (or last) row.

@@ -22,10 +22,11 @@ bool isBoxInput(const QEvent* event);
 // Down, Home, End.
 bool movesTheChoice(int key);
 
-class LookupBox : public QComboBox {
+class LookupBox : public QComboBox, private NameRows {
     Q_OBJECT
 public:
     explicit LookupBox(QWidget* parent);
+    ~LookupBox() override;
 
     LookupModel* rows() const { return model_; }
     // Reads from `source` now, around the choice, "none" shown as `empty`.
@@ -61,15 +62,12 @@ public:
     // coordinates): the box's own handlers, once, without its watchers and
     // without passing it up. True when the box took it.
     bool takeInput(QEvent* event);
-    // Input on its way to the box, before the combo's watchers see it (and
-    // input given to the combo itself, by takeInput): input that ends a name
-    // being typed says the row the name took first.
-    void inputComing(const QEvent* event);
+    // A name being typed ends and tells nothing (the combo is going).
+    void forgetName() { name_->forget(); }
 
 signals:
     // The user took a row (or "none"), the rows settled around it; a row a
-    // typed name took is said once the name ends (any other input, the focus
-    // leaving, a click anywhere, or the pace passing with no key).
+    // typed name took is said once the name ends (TypedName).
     void taken();
 
 protected:
@@ -79,28 +77,33 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The rows a name typed into it is sought in.
+    void readForName() override;
+    int findFrom(const QString& text, int from) override;
+    int findFirst(const QString& text) override;
+    QVariant markOf(int row) const override;
+    int rowMarked(const QVariant& mark) override;
+    QVariant begins(int row) override;
+    void putBack(const QVariant& mark) override;
+    void tell() override;
+    void tabOut(int highlighted, bool forward) override;
+
     static bool opensOrChooses(const QKeyEvent* k);
     bool moveInClosedCombo(int key);
-    void typeIntoClosedCombo(const QKeyEvent* k);
-    void typeIntoList(const QKeyEvent* k);
-    bool typingRefused(const QKeyEvent* k);
     void take(int row);
-    void takeTyped(int row);
-    void sayTyped();
-    void endTyping();
-    void forgetTyped();
     void settleAroundChoice();
     void moveInOpenList(bool toEnd);
     void watchList();
 
     LookupModel* model_;
     QPointer<QAbstractItemView> watched_;
-    TypedName* name_;               // the name being typed
-    std::optional<QVariant> untold_; // while a typed name's row is not said: the choice said before it
-    QObject* clicks_;                // watches the application's clicks while it is not said
+    TypedName* name_;                 // the name being typed
+    std::optional<LookupRow> before_; // the row a name typed into the closed combo began on
     std::function<void()> filled_; // whenLookupFilled()
     bool fresh_ = false;           // refilled since the focus entered the combo
     bool jumping_ = false;         // the list's rows being replaced by a drag to an end

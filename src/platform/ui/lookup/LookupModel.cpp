@@ -169,6 +169,16 @@ int LookupModel::rowOfKey(const QVariant& key, bool fresh)
     return heldRow(key);
 }
 
+int LookupModel::keep(const LookupRow& row)
+{
+    if (isEmptyKey(row.key) && !emptyShown()) return -1;
+    const int held = heldRow(row.key);
+    if (held >= 0) return held;
+    // The rows moving under the choice are no change of it: what the choice left stays until it is chosen.
+    const QSignalBlocker quiet(combo_);
+    return pin(row);
+}
+
 int LookupModel::findText(const QString& text, int from, int column, Qt::CaseSensitivity cs)
 {
     const int first = firstWindowRow(), last = lastWindowRow();
@@ -238,17 +248,6 @@ QVariant LookupModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
-}
-
-QModelIndexList LookupModel::match(const QModelIndex& start, int role, const QVariant& value, int hits, Qt::MatchFlags flags) const
-{
-    const Qt::MatchFlags how = flags & Qt::MatchTypeMask;
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && how == Qt::MatchStartsWith && hits == 1 && start.isValid() && (flags & Qt::MatchWrap)) {
-        const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        const int r = const_cast<LookupModel*>(this)->findText(value.toString(), start.row(), start.column(), cs);
-        return r >= 0 ? QModelIndexList{index(r, start.column())} : QModelIndexList{};
-    }
-    return QAbstractTableModel::match(start, role, value, hits, flags);
 }
 
 // Whether `row` stands before the window's first row in the index's order.

@@ -65,6 +65,9 @@ public:
     // The row of `key`: among the rows shown, else the window moved to it
     // (read afresh when `fresh`); -1 when the table has no such row.
     int rowOfKey(const QVariant& key, bool fresh);
+    // The row of `row` among the rows shown, else `row` kept beside the
+    // window as a chosen row the window does not hold; reads nothing.
+    int keep(const LookupRow& row);
     // The first row at or after row `from` whose text in `column` starts
     // with `text`, the search going round to the first row; the window
     // moves to it when it does not hold it. -1 when no row matches.
@@ -79,9 +82,6 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     QVariant data(const QModelIndex& index, int role) const override;
-    // Finding by the start of a text (the list's keyboard search) over the
-    // rows held, then in the table.
-    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits, Qt::MatchFlags flags) const override;
 
 private:
     bool emptyShown() const { return empty_ && atStart_; }
