@@ -440,6 +440,17 @@ protected:
         TakenKeysTest::TearDown();
         cluster_.reset();
     }
+    // The field's window, shown, its combo on the field's own row.
+    void openOnItsOwn(const Field& f, QPointer<QWidget>& window, ui::LookupCombo*& combo, int& own)
+    {
+        window = f.open();
+        ASSERT_TRUE(window);
+        activate(window);
+        combo = f.combo(window);
+        own = f.held(window);
+        ASSERT_NE(own, 0);
+        ASSERT_EQ(combo->chosenKey().toInt(), own);
+    }
     // The combo's rows read while the server runs (a click and Esc, with the
     // list's End before Esc when asked), then Delete once the server is
     // stopped: one failure, one message.
@@ -476,13 +487,10 @@ TEST_P(LostServerKeysTest, AFieldStaysTheFieldsAndHearsAgainOnceTheServerIsBack)
     for (const bool toTheEnd : {false, true})
     for (const Field& f : all) {
         SCOPED_TRACE(std::string(f.what) + (toTheEnd ? ", the list's End before" : ""));
-        QPointer<QWidget> window = f.open();
-        ASSERT_TRUE(window);
-        activate(window);
-        ui::LookupCombo* combo = f.combo(window);
-        const int own = f.held(window);
-        ASSERT_NE(own, 0);
-        ASSERT_EQ(combo->chosenKey().toInt(), own);
+        QPointer<QWidget> window;
+        ui::LookupCombo* combo = nullptr;
+        int own = 0;
+        ASSERT_NO_FATAL_FAILURE(openOnItsOwn(f, window, combo, own));
         const QString number = numberShown(combo);
         ASSERT_FALSE(number.isEmpty());
         ASSERT_NO_FATAL_FAILURE(deleteWhileStopped(combo, toTheEnd));
@@ -522,12 +530,10 @@ TEST_P(LostServerKeysTest, ANameWhoseReadsFailLeavesTheFieldsOwnRow)
     for (const bool ended : {false, true})
     for (const Field& f : all) {
         SCOPED_TRACE(std::string(f.what) + (ended ? ", its backend ended" : ", the server stopped"));
-        QPointer<QWidget> window = f.open();
-        ASSERT_TRUE(window);
-        activate(window);
-        ui::LookupCombo* combo = f.combo(window);
-        const int own = f.held(window);
-        ASSERT_NE(own, 0);
+        QPointer<QWidget> window;
+        ui::LookupCombo* combo = nullptr;
+        int own = 0;
+        ASSERT_NO_FATAL_FAILURE(openOnItsOwn(f, window, combo, own));
         visit(combo);
         QSignalSpy said(combo, &ui::LookupCombo::keyChosen);
         Typist user(100);

@@ -1,8 +1,9 @@
 #pragma once
 // Keys as the platform delivers a user's typing, for the tests: each key is
-// given to the window with the focus (its shortcuts asked first, as Qt does
-// with a key a window is given), which hands it to the open list of a combo
-// first (a popup holds the keyboard), else to the box with the focus; and
+// given to the window with the focus, its shortcuts asked first as the
+// platform does (a shortcut started takes the key whole), which hands it to
+// the open list of a combo first (a popup holds the keyboard), else to the
+// box with the focus; and
 // each key is stamped with the time it was pressed, a typist's pace apart,
 // so that the pace is the one typed whatever the machine running the test
 // is doing. A capital comes with a Shift press before it, as a keyboard
@@ -11,7 +12,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -68,7 +68,13 @@ public:
         case Qt::Key_Tab: text = QStringLiteral("\t"); break;
         case Qt::Key_Escape: text = QString(QChar(0x1b)); break;
         case Qt::Key_Backspace: text = QStringLiteral("\b"); break;
-        default: break;
+        default:
+            // A letter's own character, as the platform gives it: its control
+            // character with Ctrl, the letter itself with Alt.
+            if (key >= Qt::Key_A && key <= Qt::Key_Z)
+                text = modifiers & Qt::ControlModifier ? QString(QChar(key - Qt::Key_A + 1))
+                                                       : QString(QChar(modifiers & Qt::ShiftModifier ? key : key + 32));
+            break;
         }
         press(key, modifiers, text);
     }
@@ -97,9 +103,13 @@ private:
         QPointer<QWindow> window = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
         if (!window && QApplication::activeWindow()) window = QApplication::activeWindow()->windowHandle();
         if (!window) return; // the key closed its window
+        // A key pressed goes first to the window's shortcuts, as the platform
+        // sends it: a shortcut it starts takes it whole.
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(window, clock(), key, modifiers, text)) return;
+        // The window it was for went with it (an open list Enter closed), the key with it.
+        if (!window || !window->isVisible()) return;
         QKeyEvent k(type, key, modifiers, text);
         k.setTimestamp(clock());
-        QSpontaneKeyEvent::setSpontaneous(&k);
         QCoreApplication::sendEvent(window, &k);
     }
 

@@ -369,7 +369,7 @@ TEST_P(LookupComboKeysTest, AKeyThatLeavesTheChoiceWhereItIsSaysNothing)
         {"Home on none", true, 0, Qt::Key_Home},
         {"a letter whose first match is the choice", false, 451, Qt::Key_Z},
         // Alt with a letter is the window's (a menu's), even where the window has none.
-        {"Alt+Z, no shortcut of the window", false, 225, Qt::Key_Z, Qt::AltModifier},
+        {"Alt+V, no shortcut of the window", false, 225, Qt::Key_V, Qt::AltModifier},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -75,6 +75,7 @@ public:
         QObject::connect(ok, &QPushButton::clicked, &window, act);
         tool->setFocusPolicy(Qt::NoFocus); // a toolbar's button
         QObject::connect(tool, &QToolButton::clicked, &window, act);
+        window.installEventFilter(closing); // the window deciding its close
         ui::LookupSource vendors;
         vendors.table = "Vendor";
         vendors.key = "VendorID";
@@ -102,6 +103,22 @@ public:
     QToolButton* tool = new QToolButton;
     QVariant heard, actedOn;
     QHash<QString, int> keys_;
+
+private:
+    // What the window has heard when it is asked to close.
+    class Closing : public QObject {
+    public:
+        explicit Closing(LookupComboTypingTest* t) : QObject(&t->window), t_(t) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close) t_->actedOn = t_->heard;
+            return false;
+        }
+        LookupComboTypingTest* t_;
+    };
+    Closing* closing = new Closing(this);
+
+public:
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, LookupComboTypingTest, bothEngines(), engineName);
@@ -250,7 +267,7 @@ TEST_P(LookupComboTypingTest, TheWindowHearsTheRowOfANameOnceItEnds)
              QCloseEvent close;
              QCoreApplication::sendEvent(t.window.windowHandle(), &close);
          },
-         {QStringLiteral("ZZ Tel")}},
+         {QStringLiteral("ZZ Tel")}, QStringLiteral("ZZ Tel")},
         {"Down after the name",
          [](Typist& u, T&) {
              u.type(QStringLiteral("tax collector for tax1"));
