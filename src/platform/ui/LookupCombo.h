@@ -18,12 +18,14 @@
 // finds the same rows in and past the window. Up and Down go to the choice's
 // neighbours in the order, also after the open list was left elsewhere.
 //
-// Typing: keys typed in quick succession make one name, spaces, digits and
-// punctuation included, in the closed combo and in its open list alike; it
-// takes the first row of the name order that starts with all of it, so a
-// whole name takes the row of that name (lookup/TypedName.h). The window
-// hears the row a name took once the name ends: at the next other input,
-// the focus leaving, a click anywhere, or the pace passing with no key.
+// Typing: a name typed, any character included (an emoji, a joiner, one
+// composed by dead keys), at a typist's pace or key by key, mended with
+// Backspace, in the closed combo and in its open list alike, takes the first
+// row of the name order that starts with all of it, so a whole name takes
+// the row of that name (lookup/TypedName.h). The window hears the row typing
+// took once typing ends: at the next other input anywhere, the focus leaving,
+// or the window closing or hiding; never while the combo or its window is
+// being destroyed. A read that fails leaves the window's own row.
 // With Ctrl or Alt, the keys that move the choice move it as without them,
 // but Alt+Down, which opens the list.
 //

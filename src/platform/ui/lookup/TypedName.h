@@ -113,27 +113,25 @@ public:
     // with no name, Delete): no search of its own, names have one rule.
     static bool seeksNothing(const QKeyEvent* k);
 
+    // The program chose (or the combo goes): typing ends and tells nothing.
+    void forget();
+
+protected:
+    // The watch: every event of the program, while typing goes on.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // The closed combo: `text` typed (a key's, stamped, or the input
     // method's, with no stamp: 0), or Backspace; the row the name takes is
-    // chosen. A failed read puts the row the name began on back and is thrown on.
+    // chosen. A failed read puts back the row the window holds and is thrown on.
     void typeIntoCombo(const QString& text, unsigned long stamp);
     void takeOffInCombo(unsigned long stamp);
     // The open list `list`: the same, the row highlighted.
     void typeIntoList(QAbstractItemView* list, const QString& text, unsigned long stamp);
     void takeOffInList(QAbstractItemView* list, unsigned long stamp);
-
-    // Whether a name is going (typed, not yet ended).
-    bool going() const { return going_; }
-    // The name ends: its row is told.
+    // Typing ends: the row it took is told.
     void end();
-    // The program chose: the name ends and tells nothing.
-    void forget();
 
-protected:
-    // The watch: every event of the program, while a name is going.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     struct Typed {
         unsigned long stamp; // the platform's, 0 for none
         qint64 came;         // when it was dealt with
