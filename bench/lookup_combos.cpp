@@ -9,8 +9,12 @@
 //    the statements of one visit; then a visit after another workstation
 //    added a row (the rows are read again, and the new row is offered);
 //  - for each such combo, a whole name ("vendor q 050017", three words)
-//    typed into it on a visit as a typist types, 150 ms apart by the
-//    platform's stamps, then Tab: the time of the first key and of the
+//    typed into it on a visit, then Tab, three ways: as a typist types,
+//    150 ms apart by the platform's stamps ("name typed"); key by key at a
+//    slow typist's pace, 1000 ms apart by the stamps ("name typed slowly");
+//    and at 150 ms with a wrong letter after the first word ("vendorx", which
+//    no name starts with) taken off by Backspace before the rest is typed
+//    ("name mended"). For each way: the time of the first key and of the
 //    others until each is done, the statements of the whole name, and
 //    whether the row taken is the row named, over 11 visits;
 //  - beside them, on a plain combo over the same rows, the earlier fills:
@@ -159,25 +163,59 @@ struct Typed {
     int right = 0;
 };
 
-// Visits of a combo: a whole name typed, then Tab.
-Typed typeNames(db::Database& db, ui::LookupCombo* lookup, QComboBox* combo, int n)
+// A way of typing a row's name on a visit.
+struct Way {
+    const char* what;
+    unsigned long pace; // ms between keys, by the platform's stamps
+    bool mended;        // a wrong letter after the first word, then Backspace
+};
+constexpr Way Ways[] = {
+    {"name typed", 150, false},
+    {"name typed slowly", 1000, false},
+    {"name mended", 150, true},
+};
+
+struct Key {
+    int key;
+    QString text;
+};
+
+// The keys of `name` typed the way `way` types it (Tab not included). The
+// wrong letter goes where every name has a space after its first word, so
+// the name with it spells no row.
+QList<Key> keysOf(const QString& name, const Way& way)
 {
-    static unsigned long stamp = 1000000;
+    QList<Key> keys;
+    const int firstWord = name.indexOf(QLatin1Char(' '));
+    for (int i = 0; i < name.size(); ++i) {
+        if (way.mended && i == firstWord) keys << Key{Qt::Key_X, QStringLiteral("x")} << Key{Qt::Key_Backspace, QStringLiteral("\b")};
+        const QChar c = name.at(i);
+        keys << Key{c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c)};
+    }
+    return keys;
+}
+
+// The platform's stamps, only ever going on, whichever way types.
+unsigned long stamp = 1000000;
+
+// Visits of a combo: a whole name typed the way `way` types it, then Tab.
+Typed typeNames(db::Database& db, ui::LookupCombo* lookup, QComboBox* combo, int n, const Way& way)
+{
     QList<double> firsts, others;
     Typed r;
     for (int v = 0; v < Visits; ++v) {
         const int id = 1 + (n / 2 + v * 7919) % n;
         const QString name = lookup->textOfKey(id).toLower();
+        const QList<Key> keys = keysOf(name, way);
         newVisit(combo);
         int statements = 0;
         db.setStatementHook([&statements](const QString&) { ++statements; });
-        for (int i = 0; i < name.size(); ++i) {
-            const QChar c = name.at(i);
-            stamp += 150;
-            const double t = ms([&] { deliver(combo->window(), c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c), stamp); });
+        for (int i = 0; i < keys.size(); ++i) {
+            stamp += way.pace;
+            const double t = ms([&] { deliver(combo->window(), keys.at(i).key, keys.at(i).text, stamp); });
             (i == 0 ? firsts : others) << t;
         }
-        stamp += 150;
+        stamp += way.pace;
         deliver(combo->window(), Qt::Key_Tab, QStringLiteral("\t"), stamp);
         QApplication::processEvents();
         db.setStatementHook({});
@@ -191,12 +229,12 @@ Typed typeNames(db::Database& db, ui::LookupCombo* lookup, QComboBox* combo, int
     return r;
 }
 
-void print(const char* engine, const QString& what, const Typed& t)
+void print(const char* engine, const QString& what, const Way& way, const Typed& t)
 {
-    std::printf("%-10s %-46s | name typed: first key %7.1f / %7.1f / %7.1f ms, other keys %7.1f / %7.1f / %7.1f ms, %6d statements, "
+    std::printf("%-10s %-46s | %s: first key %7.1f / %7.1f / %7.1f ms, other keys %7.1f / %7.1f / %7.1f ms, %6d statements, "
                 "the row named taken %d of %d\n",
-                engine, qPrintable(what), t.first.min, t.first.median, t.first.max, t.others.min, t.others.median, t.others.max, t.statements,
-                t.right, Visits);
+                engine, qPrintable(what), way.what, t.first.min, t.first.median, t.first.max, t.others.min, t.others.median, t.others.max,
+                t.statements, t.right, Visits);
     std::fflush(stdout);
 }
 
@@ -314,7 +352,7 @@ void run(const char* engine, const db::CompanyLocation& loc, int n)
         }
         const QString what = QStringLiteral("%1 %2").arg(QString::fromLatin1(c.window), QString::fromLatin1(c.combo).mid(3));
         print(engine, what, visit(db, combo));
-        print(engine, what, typeNames(db, lookup, combo, n));
+        for (const Way& way : Ways) print(engine, what, way, typeNames(db, lookup, combo, n, way));
         // Another workstation adds a row; the next visit offers it.
         const int id = 5000000 + ++added;
         addRowElsewhere(loc, c.source, id);
