@@ -133,8 +133,7 @@ LookupCombo::LookupCombo(QWidget* parent) : QWidget(parent)
     });
 }
 
-// A combo going tells its window nothing more, a typed name's row included.
-LookupCombo::~LookupCombo() { box_->forgetName(); }
+LookupCombo::~LookupCombo() = default;
 
 QVariant LookupCombo::chosenKey() const { return box_->chosenKey(); }
 

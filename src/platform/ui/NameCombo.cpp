@@ -9,7 +9,9 @@
 
 namespace kt7::ui {
 
-// The combo's rows as a name is sought in them: all held, a row's place its mark.
+// The combo's rows as a name is sought in them: all held, each known by its
+// name and its data (an invoice's ID beside its number), so a row is chosen
+// and put back by that key, never by its place.
 class NameCombo::Names : public lookup::NameRows {
 public:
     explicit Names(NameCombo* combo) : combo_(combo), name(new lookup::TypedName(combo, this)) {}
@@ -24,16 +26,27 @@ public:
         return -1;
     }
     int findFirst(const QString& text) override { return findFrom(text, 0); }
-    QVariant markOf(int row) const override { return row >= 0 && row < combo_->count() ? QVariant(row) : QVariant(); }
-    int rowMarked(const QVariant& mark) override { return mark.isValid() ? mark.toInt() : -1; }
+    QVariant markOf(int row) const override
+    {
+        if (row < 0 || row >= combo_->count()) return {};
+        return QVariantList{combo_->itemText(row), combo_->itemData(row)};
+    }
+    int rowMarked(const QVariant& mark) override
+    {
+        if (!mark.isValid()) return -1;
+        for (int r = 0; r < combo_->count(); ++r)
+            if (markOf(r) == mark) return r;
+        return -1;
+    }
     void putBack(const QVariant& mark) override { combo_->setCurrentIndex(rowMarked(mark)); }
-    void tell() override { said(combo_->currentIndex()); }
+    void tell() override { said(); }
     void tabOut(int highlighted, bool forward) override
     {
         combo_->hidePopup();
-        if (highlighted >= 0 && highlighted < combo_->count()) {
-            combo_->setCurrentIndex(highlighted);
-            said(highlighted);
+        const QVariant taken = markOf(highlighted);
+        if (taken.isValid()) {
+            combo_->setCurrentIndex(rowMarked(taken));
+            said();
         }
         combo_->focusNextPrevChild(forward);
     }
@@ -43,8 +56,10 @@ public:
     QPointer<QAbstractItemView> list; // the list watched
 
 private:
-    void said(int row)
+    // The window hears the row chosen, as a click in the list says it.
+    void said()
     {
+        const int row = combo_->currentIndex();
         if (row < 0) return;
         emit combo_->activated(row);
         emit combo_->textActivated(combo_->itemText(row));

@@ -69,6 +69,7 @@ LookupBox::LookupBox(QWidget* parent)
     connect(this, &QComboBox::activated, this, [this] { emit taken(); });
 }
 
+// A box going tells nothing more, a typed name's row included.
 LookupBox::~LookupBox() { name_->forget(); }
 
 void LookupBox::fill(std::unique_ptr<RowSource> source, const std::optional<EmptyFirst>& empty)

@@ -62,8 +62,6 @@ public:
     // coordinates): the box's own handlers, once, without its watchers and
     // without passing it up. True when the box took it.
     bool takeInput(QEvent* event);
-    // A name being typed ends and tells nothing (the combo is going).
-    void forgetName() { name_->forget(); }
 
 signals:
     // The user took a row (or "none"), the rows settled around it; a row a
