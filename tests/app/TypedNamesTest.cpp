@@ -7,8 +7,9 @@
 // shown, the number beside it, the key the window holds, that the window
 // heard it once, that no list is left open and no message said, and the key
 // OK stores; on both engines, in the AP invoice, the AP invoices filter, the
-// item form's Sales GL account and Your Company's default Sales account. A
-// window closed at once after a name asks, and stores the row typed on Yes;
+// item form's Sales GL account and Your Company's default Sales account. OK
+// clicked at once after a name stores the row typed; a window closed at once
+// asks, and stores the row typed on Yes;
 // a name typed into a fixed list of the program takes its row the same way.
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
@@ -308,15 +309,18 @@ TEST_P(TypedNamesTest, AWholeNameTypedTakesTheRowOfThatNameAndOKStoresIt)
     }
 }
 
-// A window closed by the window manager (Alt+F4, the title bar's close) at
-// once after a name typed, its row not yet told: the window hears it first
-// and asks as for any change; Yes stores the row typed, No stores nothing.
-TEST_P(TypedNamesTest, AWindowClosedAtOnceAfterANameAsksAndYesStoresTheRowTyped)
+// A name typed, its row not yet told, then at once the window's OK clicked,
+// or the window closed by the window manager (Alt+F4, the title bar's close):
+// the window hears the row first. OK stores it; the close asks as for any
+// change, and Yes stores the row typed, No stores nothing.
+TEST_P(TypedNamesTest, AWindowEndedAtOnceAfterANameStoresTheRowTypedOrAsks)
 {
-    for (const ui::Button answer : {ui::Yes, ui::No}) {
-        for (const Field& f : fields()) {
+    enum Ending { OKClicked, ClosedYes, ClosedNo };
+    const QList<Field> all = fields(); // each opens its own document or record, put back on each opening
+    for (const Ending ending : {OKClicked, ClosedYes, ClosedNo}) {
+        for (const Field& f : all) {
             if (!f.stored) continue;
-            SCOPED_TRACE(std::string(f.what) + (answer == ui::Yes ? ", Yes" : ", No"));
+            SCOPED_TRACE(std::string(f.what) + (ending == OKClicked ? ", OK clicked" : ending == ClosedYes ? ", closed, Yes" : ", closed, No"));
             const QString name = f.accounts ? QStringLiteral("Office Supplies") : QStringLiteral("ZZ Tel");
             const int key = row(f.accounts, name).first;
             ASSERT_NE(key, 0);
@@ -331,14 +335,21 @@ TEST_P(TypedNamesTest, AWindowClosedAtOnceAfterANameAsksAndYesStoresTheRowTyped)
             user.type(name.toLower());
             {
                 ScriptedPrompt prompt;
-                prompt.expect(QStringLiteral("Do you want to save changes?"), answer);
-                QCloseEvent close;
-                QCoreApplication::sendEvent(window->windowHandle(), &close);
-                EXPECT_TRUE(prompt.allUsed()) << "the window asked";
-                EXPECT_EQ(prompt.seenTexts(), QStringList(QStringLiteral("Do you want to save changes?")));
+                if (ending == OKClicked) {
+                    auto* ok = window->findChild<QPushButton*>(QStringLiteral("btnOK"));
+                    ASSERT_TRUE(ok);
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                    EXPECT_EQ(prompt.seenTexts(), QStringList()) << "OK says nothing";
+                } else {
+                    prompt.expect(QStringLiteral("Do you want to save changes?"), ending == ClosedYes ? ui::Yes : ui::No);
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(window->windowHandle(), &close);
+                    EXPECT_TRUE(prompt.allUsed()) << "the window asked";
+                    EXPECT_EQ(prompt.seenTexts(), QStringList(QStringLiteral("Do you want to save changes?")));
+                }
             }
             EXPECT_FALSE(window && window->isVisible()) << "the window closed";
-            EXPECT_EQ(f.stored(), answer == ui::Yes ? key : own);
+            EXPECT_EQ(f.stored(), ending == ClosedNo ? own : key);
             if (window) delete window.data();
         }
     }
