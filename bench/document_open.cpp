@@ -832,6 +832,10 @@ int measureMain(const QString& engine, const QString& where, int n, const QStrin
             q.bindValue(1, n / 2);
             if (!q.exec()) throw other->classify(q.lastError());
             const bool renamed = offeredOnNextVisit(c.combo, QStringLiteral("Abac"));
+            // The window is left as a user leaves it: the name typed ends (Tab)
+            // before the bench goes on and, at the end, deletes its windows.
+            press(c.combo, Qt::Key_Tab);
+            QApplication::processEvents();
             std::printf("%-10s %-52s | added elsewhere, offered on the next visit: %s | renamed elsewhere, offered: %s\n", en,
                         qPrintable(QStringLiteral("%1 %2").arg(c.kind->what, c.combo->objectName())), added ? "yes" : "NO", renamed ? "yes" : "NO");
             std::fflush(stdout);
